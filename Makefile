@@ -1,0 +1,39 @@
+# The two commands a new user types: `make run` and `make test`. Everything else is set-up.
+PACKAGES := cmake g++ make file libgtest-dev libbenchmark-dev icoutils fortune-mod hyperfine
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: deps build run test bench clean
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do \
+	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; \
+	  done); \
+	if [ -z "$$missing" ]; then exit 0; fi; \
+	if [ "$$(id -u)" = 0 ]; then \
+	  echo "Installing: $$missing"; \
+	  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	else \
+	  echo "Missing packages. Install them with:"; \
+	  echo "  sudo apt-get install $$missing"; \
+	  exit 1; \
+	fi
+
+build: deps
+	cmake --preset default >/dev/null
+	cmake --build --preset default -j $(JOBS)
+
+run: build
+	@build/bin/refranod /b
+	@echo "(Consola: build/bin/refranod [/?] [/b] [/l [c]])"
+
+test: build
+	ctest --preset default -j $(JOBS)
+	cmake --preset sanitize >/dev/null
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
+
+bench: build
+	bench/refranod-vs-fortune
+
+clean:
+	rm -rf build build-sanitize

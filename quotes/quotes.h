@@ -1,0 +1,70 @@
+// The rules of the quote collection: numbering, continuation, markup and categories, and the
+// in-place text operations that both programs run on a loaded quote. No state, no allocation:
+// every operation works in a buffer the caller owns, and sizes count the terminating zero.
+#pragma once
+
+#include "quote_ids.h"
+
+#include <array>
+#include <cstdint>
+
+// Loads string-table entry n into buffer (size bytes): at most size - 1 characters and a zero.
+// Gives the number of characters placed; below 1 means nothing was loaded.
+using QuoteStringLoader = int16_t (*)(void *context, int16_t n, char *buffer, int16_t size);
+
+struct QuoteStringSource {
+    QuoteStringLoader load;
+    void *context;
+};
+
+using QuoteCategory = uint16_t;
+
+struct QuoteSegment {
+    int16_t start;  // position in the parsed text
+    int16_t length; // characters
+    bool isAuthor;  // an author line, else quote text
+};
+
+inline constexpr int16_t QuoteBufferSize = 1024;
+inline constexpr int16_t ProbeBufferSize = 256;
+inline constexpr char ContinuationMark = '-';
+inline constexpr char AuthorMarker[] = "|a";
+inline constexpr char CategoryLetters[] = "DP!RMSVYO";
+inline constexpr std::array<int16_t, 10> CategoryIconTable = {0, 30, 31, 32, 33, 35, 34, 36, 37, 38};
+
+struct Abbreviation {
+    const char *code;
+    const char *expansion;
+};
+inline constexpr std::array<Abbreviation, 2> AbbreviationTable = {{
+    {"*DD", "|aMiguel de Cervantes, 'Quijote de la Mancha'"},
+    {"*EX", "|aRespuesta a un examen"},
+}};
+
+// What LoadQuote leaves when nothing loads: the windowed program shows a fallback text, the
+// console viewer an empty quote.
+enum class MissingQuote { LeaveEmpty, ShowFallback };
+
+// Joins entry n and the entries that continue it into buffer. count is the number of entries
+// in the collection: no quote has more entries than that, so a broken collection cannot make
+// the join run on. Gives the length of the text placed (0: nothing loaded).
+int16_t LoadQuote(QuoteStringSource source, int16_t n, int16_t count, char *buffer, int16_t size,
+                  MissingQuote missing);
+
+// Moves n forward to a number that starts a quote, in a collection of count entries.
+int16_t SkipToQuoteStart(QuoteStringSource source, int16_t n, int16_t count);
+
+// Strips the category suffix, expands an abbreviation code and, with a replacement, replaces
+// every author marker. Gives the category (0: none).
+QuoteCategory ParseQuoteMarkup(char *buffer, int16_t size, const char *replacement);
+
+// Replaces every occurrence of marker (not empty) once, left to right, cutting what does not fit.
+void ReplaceAll(char *buffer, int16_t size, const char *marker, const char *replacement);
+
+// Replaces the marker of length markerLength at q; room counts the bytes from q to the end of
+// the buffer. Gives the position just after the inserted text.
+char *ReplaceAt(char *q, int16_t room, int16_t markerLength, const char *replacement);
+
+// Measures the segment at *cursor of a parsed text: moves *cursor past an author marker, sets
+// *next to where the following segment starts (nullptr at the end) and *isAuthor.
+int16_t NextQuoteSegment(const char **cursor, const char **next, bool *isAuthor);

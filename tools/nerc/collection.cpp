@@ -1,0 +1,129 @@
+#include "collection.h"
+
+#include "cp1252.h"
+#include "source_file.h"
+
+namespace {
+
+constexpr char Mark = '-';
+
+struct RecordLine {
+    std::string_view text;
+    int line;
+};
+
+// Decodes the lines of one record into its pieces, split where the text says \-.
+bool DecodeRecord(const std::vector<RecordLine> &lines, const std::string &file,
+                  std::vector<std::string> &pieces, Diagnostic &d) {
+    pieces.assign(1, "");
+    for (size_t j = 0; j < lines.size(); ++j) {
+        const auto &[utf8, line] = lines[j];
+        if (j > 0) pieces.back() += '\n';
+        std::string text;
+        size_t bad = 0;
+        if (!Utf8ToCp1252(utf8, text, bad))
+            return Fail(d, file, line,
+                        "column " + std::to_string(bad + 1) +
+                            ": character is not valid UTF-8 or has no Windows-1252 form");
+        for (size_t i = 0; i < text.size(); ++i) {
+            auto c = static_cast<unsigned char>(text[i]);
+            if (c == '\\') {
+                char e = i + 1 < text.size() ? text[++i] : '\0';
+                switch (e) {
+                case 'a': pieces.back() += '\a'; break;
+                case 't': pieces.back() += '\t'; break;
+                case '\\': pieces.back() += '\\'; break;
+                case '-': pieces.emplace_back(); break;
+                default:
+                    return Fail(d, file, line,
+                                "unknown escape '\\" + std::string(e ? 1 : 0, e) +
+                                    "' (use \\a, \\t, \\\\ or \\-)");
+                }
+            } else if ((c < 0x20 && c != '\t') || c == 0x7F) {
+                return Fail(d, file, line, "control character " + std::to_string(c) +
+                                               " in a quote (write \\a or \\t)");
+            } else {
+                pieces.back() += static_cast<char>(c);
+            }
+        }
+    }
+    return true;
+}
+
+// Appends one piece as entries of at most 255 characters, each but the last of the quote
+// ending in the continuation mark; a long piece is split after a blank or line feed.
+bool AppendPiece(std::string piece, bool lastOfQuote, const std::string &file, int line,
+                 std::vector<std::string> &entries, Diagnostic &d) {
+    while (piece.size() + (lastOfQuote ? 0 : 1) > MaxEntryLength) {
+        size_t split = piece.find_last_of(" \n", MaxEntryLength - 2);
+        if (split == std::string::npos)
+            return Fail(d, file, line,
+                        "an entry would be over 255 characters and has no blank to split at");
+        entries.push_back(piece.substr(0, split + 1) + Mark);
+        piece.erase(0, split + 1);
+    }
+    entries.push_back(lastOfQuote ? piece : piece + Mark);
+    return true;
+}
+
+bool AddRecord(const std::vector<RecordLine> &lines, const std::string &file, Collection &out,
+               Diagnostic &d) {
+    int line = lines.front().line;
+    std::vector<std::string> pieces;
+    if (!DecodeRecord(lines, file, pieces, d)) return false;
+    std::string text;
+    for (const auto &p : pieces) {
+        if (p.empty()) return Fail(d, file, line, "empty entry where the quote is split (\\-)");
+        text += p;
+    }
+    if (text.back() == Mark)
+        return Fail(d, file, line, "quote ends in '-', which would read as a continuation mark");
+    if (text.size() > MaxQuoteLength)
+        return Fail(d, file, line,
+                    "quote is " + std::to_string(text.size()) + " characters, over 1023");
+    for (size_t i = 0; i < pieces.size(); ++i)
+        if (!AppendPiece(pieces[i], i + 1 == pieces.size(), file, line, out.entries, d))
+            return false;
+    if (out.entries.size() > MaxCollectionEntries)
+        return Fail(d, file, line, "collection is over 29999 entries");
+    ++out.quotes;
+    return true;
+}
+
+} // namespace
+
+bool ParseCollection(std::string_view text, const std::string &file, Collection &out,
+                     Diagnostic &d) {
+    out = {};
+    std::vector<RecordLine> record;
+    bool sawComment = false;
+    int line = 0;
+    for (std::string_view rest = text; !rest.empty();) {
+        size_t eol = rest.find('\n');
+        std::string_view l = rest.substr(0, eol);
+        rest = eol == std::string_view::npos ? std::string_view{} : rest.substr(eol + 1);
+        ++line;
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        if (l.starts_with("%%")) {
+            sawComment = true;
+        } else if (l == "%") {
+            if (!record.empty()) {
+                if (!AddRecord(record, file, out, d)) return false;
+            } else if (!sawComment && line > 1) {
+                return Fail(d, file, line, "empty quote");
+            }
+            record.clear();
+            sawComment = false;
+        } else {
+            record.push_back({l, line});
+        }
+    }
+    if (!record.empty() && !AddRecord(record, file, out, d)) return false;
+    if (out.quotes == 0) return Fail(d, file, line, "the collection holds no quote");
+    return true;
+}
+
+bool ReadCollection(const std::string &path, Collection &out, Diagnostic &d) {
+    std::string text;
+    return ReadSourceFile(path, text, d) && ParseCollection(text, path, out, d);
+}

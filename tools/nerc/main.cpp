@@ -1,0 +1,130 @@
+// nerc: resource script + module definition + quote collection + icons -> a Windows NE file.
+//
+//   nerc -o OUT.EXE [-d module.def] [-q collection.txt] script.rc
+//
+// Errors are reported as "file:line: message" with exit status 1, and leave no output file.
+#include "collection.h"
+#include "module_definition.h"
+#include "ne_writer.h"
+#include "quote_ids.h"
+#include "rc_script.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <tuple>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct Options {
+    std::string output, definition, collection, script;
+};
+
+bool ParseOptions(int argc, char **argv, Options &o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        std::string *target = a == "-o" ? &o.output : a == "-d" ? &o.definition
+                              : a == "-q"   ? &o.collection
+                                            : nullptr;
+        if (target) {
+            if (++i == argc) return false;
+            *target = argv[i];
+        } else if (a.starts_with("-") || !o.script.empty()) {
+            return false;
+        } else {
+            o.script = a;
+        }
+    }
+    return !o.output.empty() && !o.script.empty();
+}
+
+// Quote entries 1..N and the count entry come from the collection; the script may not take them.
+bool AddCollection(const std::string &path, ResourceScript &script, Diagnostic &d) {
+    Collection c;
+    if (!ReadCollection(path, c, d)) return false;
+    const size_t n = c.entries.size();
+    for (const auto &[id, text] : script.strings)
+        if ((id >= 1 && id <= n) || id == IDS_QUOTE_COUNT)
+            return Fail(d, path, 0,
+                        "string " + std::to_string(id) + " is taken by the collection and the script");
+    for (size_t i = 0; i < n; ++i) script.strings[static_cast<uint16_t>(i + 1)] = c.entries[i];
+    script.strings[IDS_QUOTE_COUNT] = std::to_string(n);
+    return true;
+}
+
+bool AddIcons(const ResourceScript &script, std::vector<ResourceData> &out, Diagnostic &d) {
+    uint16_t nextImage = 1;
+    for (const IconResource &icon : script.icons) {
+        std::vector<IconImage> images;
+        if (!ReadIconSource(icon.path, images, d)) return false;
+        out.push_back({RT_GROUP_ICON, icon.name, EncodeGroupIcon(images, nextImage)});
+        for (const IconImage &img : images)
+            out.push_back({RT_ICON, {true, nextImage++, ""}, img.dib});
+    }
+    return true;
+}
+
+bool CheckUnique(const std::vector<ResourceData> &resources, const std::string &script,
+                 Diagnostic &d) {
+    std::set<std::tuple<uint16_t, bool, uint16_t, std::string>> seen;
+    for (const auto &r : resources)
+        if (!seen.emplace(r.type, r.name.isOrdinal, r.name.ordinal, r.name.name).second)
+            return Fail(d, script, 0,
+                        "resource " + (r.name.isOrdinal ? std::to_string(r.name.ordinal) : r.name.name) +
+                            " of type " + std::to_string(r.type) + " is defined twice");
+    return true;
+}
+
+bool Build(const Options &o, std::string &image, Diagnostic &d) {
+    ResourceScript script;
+    ModuleDefinition module;
+    if (!ParseResourceScript(o.script, script, d)) return false;
+    if (!o.definition.empty() && !ParseModuleDefinition(o.definition, module, d)) return false;
+    if (!o.collection.empty() && !AddCollection(o.collection, script, d)) return false;
+    std::vector<ResourceData> resources = EncodeStringBlocks(script.strings);
+    if (!AddIcons(script, resources, d)) return false;
+    for (const Menu &m : script.menus) resources.push_back({RT_MENU, m.name, EncodeMenu(m)});
+    for (const Dialog &g : script.dialogs)
+        resources.push_back({RT_DIALOG, g.name, EncodeDialog(g)});
+    if (!CheckUnique(resources, o.script, d)) return false;
+    image = WriteNewExecutable(module, resources);
+    return true;
+}
+
+// Written beside the target and renamed over it, so a failed run never leaves a partial file.
+bool WriteAtomically(const std::string &path, const std::string &bytes, Diagnostic &d) {
+    std::string temp = path + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0) return Fail(d, path, 0, std::string("cannot create: ") + std::strerror(errno));
+    bool ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+              fchmod(fd, 0644) == 0 && fsync(fd) == 0;
+    int err = errno;
+    ok = close(fd) == 0 && ok;
+    if (ok && rename(temp.c_str(), path.c_str()) == 0) return true;
+    err = errno ? errno : err;
+    unlink(temp.c_str());
+    return Fail(d, path, 0, std::string("cannot write: ") + std::strerror(err));
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    Options o;
+    if (!ParseOptions(argc, argv, o)) {
+        std::fprintf(stderr, "usage: nerc -o OUT.EXE [-d module.def] [-q collection.txt] script.rc\n");
+        return 2;
+    }
+    Diagnostic d;
+    std::string image;
+    if (!Build(o, image, d) || !WriteAtomically(o.output, image, d)) {
+        std::fprintf(stderr, "%s:%d: %s\n", d.file.c_str(), d.line, d.message.c_str());
+        unlink(o.output.c_str());
+        return 1;
+    }
+    return 0;
+}
