@@ -30,7 +30,8 @@ inline constexpr int16_t ProbeBufferSize = 256;
 inline constexpr char ContinuationMark = '-';
 inline constexpr char AuthorMarker[] = "|a";
 inline constexpr char CategoryLetters[] = "DP!RMSVYO";
-inline constexpr std::array<int16_t, 10> CategoryIconTable = {0, 30, 31, 32, 33, 35, 34, 36, 37, 38};
+inline constexpr std::array<int16_t, 10> CategoryIconTable = {0,  30, 31, 32, 33,
+                                                              35, 34, 36, 37, 38};
 
 struct Abbreviation {
     const char *code;
@@ -47,7 +48,8 @@ enum class MissingQuote { LeaveEmpty, ShowFallback };
 
 // Joins entry n and the entries that continue it into buffer. count is the number of entries
 // in the collection: no quote has more entries than that, so a broken collection cannot make
-// the join run on. Gives the length of the text placed (0: nothing loaded).
+// the join run on. Gives the length of the text loaded: 0 when nothing loaded, also when the
+// fallback text was written.
 int16_t LoadQuote(QuoteStringSource source, int16_t n, int16_t count, char *buffer, int16_t size,
                   MissingQuote missing);
 

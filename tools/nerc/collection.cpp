@@ -30,18 +30,27 @@ bool DecodeRecord(const std::vector<RecordLine> &lines, const std::string &file,
             if (c == '\\') {
                 char e = i + 1 < text.size() ? text[++i] : '\0';
                 switch (e) {
-                case 'a': pieces.back() += '\a'; break;
-                case 't': pieces.back() += '\t'; break;
-                case '\\': pieces.back() += '\\'; break;
-                case '-': pieces.emplace_back(); break;
+                case 'a':
+                    pieces.back() += '\a';
+                    break;
+                case 't':
+                    pieces.back() += '\t';
+                    break;
+                case '\\':
+                    pieces.back() += '\\';
+                    break;
+                case '-':
+                    pieces.emplace_back();
+                    break;
                 default:
                     return Fail(d, file, line,
                                 "unknown escape '\\" + std::string(e ? 1 : 0, e) +
                                     "' (use \\a, \\t, \\\\ or \\-)");
                 }
             } else if ((c < 0x20 && c != '\t') || c == 0x7F) {
-                return Fail(d, file, line, "control character " + std::to_string(c) +
-                                               " in a quote (write \\a or \\t)");
+                return Fail(d, file, line,
+                            "control character " + std::to_string(c) +
+                                " in a quote (write \\a or \\t)");
             } else {
                 pieces.back() += static_cast<char>(c);
             }
@@ -72,10 +81,11 @@ bool AddRecord(const std::vector<RecordLine> &lines, const std::string &file, Co
     std::vector<std::string> pieces;
     if (!DecodeRecord(lines, file, pieces, d)) return false;
     std::string text;
-    for (const auto &p : pieces) {
-        if (p.empty()) return Fail(d, file, line, "empty entry where the quote is split (\\-)");
+    for (const auto &p : pieces)
         text += p;
-    }
+    if (text.empty()) return Fail(d, file, line, "empty quote");
+    for (const auto &p : pieces)
+        if (p.empty()) return Fail(d, file, line, "empty entry where the quote is split (\\-)");
     if (text.back() == Mark)
         return Fail(d, file, line, "quote ends in '-', which would read as a continuation mark");
     if (text.size() > MaxQuoteLength)

@@ -14,8 +14,8 @@ struct Collection {
     int quotes = 0;
 };
 
-inline constexpr size_t MaxEntryLength = 255;   // the string table's length byte
-inline constexpr size_t MaxQuoteLength = 1023;  // a loaded quote's buffer, less its terminator
+inline constexpr size_t MaxEntryLength = 255;  // the string table's length byte
+inline constexpr size_t MaxQuoteLength = 1023; // a loaded quote's buffer, less its terminator
 inline constexpr size_t MaxCollectionEntries = 29999; // numbers from 30000 on are not quotes
 
 bool ParseCollection(std::string_view text, const std::string &file, Collection &out,

@@ -26,8 +26,7 @@ int PixelCode(char c) {
 
 using PixelMap = std::array<std::array<int, Side>, Side>;
 
-bool ParsePixelMap(const std::string &text, const std::string &path, PixelMap &map,
-                   Diagnostic &d) {
+bool ParsePixelMap(const std::string &text, const std::string &path, PixelMap &map, Diagnostic &d) {
     std::istringstream in(text);
     int row = 0, lineNo = 0;
     for (std::string line; std::getline(in, line);) {
@@ -36,8 +35,8 @@ bool ParsePixelMap(const std::string &text, const std::string &path, PixelMap &m
         if (line.starts_with(";") || (line.empty() && row == Side)) continue;
         if (row == Side) return Fail(d, path, lineNo, "more than 32 rows");
         if (line.size() != Side)
-            return Fail(d, path, lineNo, "a row must have 32 pixels, this one has " +
-                                             std::to_string(line.size()));
+            return Fail(d, path, lineNo,
+                        "a row must have 32 pixels, this one has " + std::to_string(line.size()));
         for (int x = 0; x < Side; ++x) {
             map[row][x] = PixelCode(line[x]);
             if (map[row][x] == -2)
@@ -47,8 +46,8 @@ bool ParsePixelMap(const std::string &text, const std::string &path, PixelMap &m
         }
         ++row;
     }
-    if (row != Side) return Fail(d, path, lineNo, "a pixel map has 32 rows, this one " +
-                                                       std::to_string(row));
+    if (row != Side)
+        return Fail(d, path, lineNo, "a pixel map has 32 rows, this one " + std::to_string(row));
     return true;
 }
 
@@ -81,7 +80,8 @@ IconImage EncodePixelMap(const PixelMap &map) {
     for (int y = Side - 1; y >= 0; --y)
         for (int x = 0; x < Side; x += 8) {
             unsigned bits = 0;
-            for (int b = 0; b < 8; ++b) bits |= (map[y][x + b] == Transparent) << (7 - b);
+            for (int b = 0; b < 8; ++b)
+                bits |= (map[y][x + b] == Transparent) << (7 - b);
             w.U8(bits);
         }
     return {Side, Side, 16, 1, 4, w.bytes};
@@ -90,7 +90,9 @@ IconImage EncodePixelMap(const PixelMap &map) {
 unsigned Get16(const std::string &s, size_t at) {
     return static_cast<unsigned char>(s[at]) | static_cast<unsigned char>(s[at + 1]) << 8;
 }
-uint32_t Get32(const std::string &s, size_t at) { return Get16(s, at) | Get16(s, at + 2) << 16; }
+uint32_t Get32(const std::string &s, size_t at) {
+    return Get16(s, at) | Get16(s, at + 2) << 16;
+}
 
 // An .ico file: a directory of images, each a DIB that goes into the resource unchanged.
 bool ParseIco(const std::string &bytes, const std::string &path, std::vector<IconImage> &out,
@@ -104,7 +106,8 @@ bool ParseIco(const std::string &bytes, const std::string &path, std::vector<Ico
         size_t e = 6 + 16 * i;
         uint32_t size = Get32(bytes, e + 8), offset = Get32(bytes, e + 12);
         if (size == 0 || offset > bytes.size() || size > bytes.size() - offset)
-            return Fail(d, path, 0, "icon image " + std::to_string(i + 1) + " lies outside the file");
+            return Fail(d, path, 0,
+                        "icon image " + std::to_string(i + 1) + " lies outside the file");
         IconImage img;
         img.width = static_cast<uint8_t>(bytes[e]);
         img.height = static_cast<uint8_t>(bytes[e + 1]);

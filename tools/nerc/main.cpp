@@ -14,9 +14,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <set>
+#include <string>
 #include <sys/stat.h>
 #include <tuple>
-#include <string>
 #include <unistd.h>
 
 namespace {
@@ -28,9 +28,10 @@ struct Options {
 bool ParseOptions(int argc, char **argv, Options &o) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        std::string *target = a == "-o" ? &o.output : a == "-d" ? &o.definition
-                              : a == "-q"   ? &o.collection
-                                            : nullptr;
+        std::string *target = a == "-o"   ? &o.output
+                              : a == "-d" ? &o.definition
+                              : a == "-q" ? &o.collection
+                                          : nullptr;
         if (target) {
             if (++i == argc) return false;
             *target = argv[i];
@@ -51,8 +52,10 @@ bool AddCollection(const std::string &path, ResourceScript &script, Diagnostic &
     for (const auto &[id, text] : script.strings)
         if ((id >= 1 && id <= n) || id == IDS_QUOTE_COUNT)
             return Fail(d, path, 0,
-                        "string " + std::to_string(id) + " is taken by the collection and the script");
-    for (size_t i = 0; i < n; ++i) script.strings[static_cast<uint16_t>(i + 1)] = c.entries[i];
+                        "string " + std::to_string(id) +
+                            " is taken by the collection and the script");
+    for (size_t i = 0; i < n; ++i)
+        script.strings[static_cast<uint16_t>(i + 1)] = c.entries[i];
     script.strings[IDS_QUOTE_COUNT] = std::to_string(n);
     return true;
 }
@@ -75,7 +78,8 @@ bool CheckUnique(const std::vector<ResourceData> &resources, const std::string &
     for (const auto &r : resources)
         if (!seen.emplace(r.type, r.name.isOrdinal, r.name.ordinal, r.name.name).second)
             return Fail(d, script, 0,
-                        "resource " + (r.name.isOrdinal ? std::to_string(r.name.ordinal) : r.name.name) +
+                        "resource " +
+                            (r.name.isOrdinal ? std::to_string(r.name.ordinal) : r.name.name) +
                             " of type " + std::to_string(r.type) + " is defined twice");
     return true;
 }
@@ -88,7 +92,8 @@ bool Build(const Options &o, std::string &image, Diagnostic &d) {
     if (!o.collection.empty() && !AddCollection(o.collection, script, d)) return false;
     std::vector<ResourceData> resources = EncodeStringBlocks(script.strings);
     if (!AddIcons(script, resources, d)) return false;
-    for (const Menu &m : script.menus) resources.push_back({RT_MENU, m.name, EncodeMenu(m)});
+    for (const Menu &m : script.menus)
+        resources.push_back({RT_MENU, m.name, EncodeMenu(m)});
     for (const Dialog &g : script.dialogs)
         resources.push_back({RT_DIALOG, g.name, EncodeDialog(g)});
     if (!CheckUnique(resources, o.script, d)) return false;
@@ -116,7 +121,8 @@ bool WriteAtomically(const std::string &path, const std::string &bytes, Diagnost
 int main(int argc, char **argv) {
     Options o;
     if (!ParseOptions(argc, argv, o)) {
-        std::fprintf(stderr, "usage: nerc -o OUT.EXE [-d module.def] [-q collection.txt] script.rc\n");
+        std::fprintf(stderr,
+                     "usage: nerc -o OUT.EXE [-d module.def] [-q collection.txt] script.rc\n");
         return 2;
     }
     Diagnostic d;

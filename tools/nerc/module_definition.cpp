@@ -46,8 +46,10 @@ bool ExportLine(const std::vector<std::string> &w, ModuleDefinition &out) {
     ExportedName e{w[0], 0};
     std::string ordinal;
     for (size_t i = 1; i < w.size(); ++i) {
-        if (w[i] == "@" && i + 1 < w.size()) ordinal = w[++i];
-        else if (w[i].starts_with("@")) ordinal = w[i].substr(1);
+        if (w[i] == "@" && i + 1 < w.size())
+            ordinal = w[++i];
+        else if (w[i].starts_with("@"))
+            ordinal = w[i].substr(1);
     }
     if (ordinal.empty() || !Size16(ordinal, e.ordinal) || e.ordinal == 0) return false;
     for (const auto &other : out.exports)

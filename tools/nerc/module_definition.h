@@ -14,7 +14,7 @@ struct ExportedName {
 
 struct ModuleDefinition {
     std::string name = "MODULE";
-    std::string description;       // Windows-1252
+    std::string description;          // Windows-1252
     uint16_t windowsVersion = 0x030A; // EXETYPE WINDOWS 3.1
     bool protectedModeOnly = false;
     bool multipleData = true; // DATA MULTIPLE: one data segment per instance

@@ -15,9 +15,9 @@ constexpr uint16_t ResourceFlags = 0x1030; // moveable, pure, discardable
 std::string DosStub() {
     const std::string message = "Este programa necesita Microsoft Windows.\r\n$";
     ByteWriter code;
-    code.Bytes("\x0E\x1F");         // push cs; pop ds
-    code.Bytes("\xBA\x0E\x00");     // mov dx, offset message
-    code.Bytes("\xB4\x09\xCD\x21"); // mov ah, 9; int 21h
+    code.Bytes("\x0E\x1F");                             // push cs; pop ds
+    code.Bytes("\xBA\x0E\x00");                         // mov dx, offset message
+    code.Bytes("\xB4\x09\xCD\x21");                     // mov ah, 9; int 21h
     code.Bytes(std::string("\xB8\x01\x4C\xCD\x21", 5)); // mov ax, 4C01h; int 21h
     code.Bytes(message);
 
@@ -72,7 +72,8 @@ std::string NonResidentNames(const ModuleDefinition &m) {
 // Bundles of fixed entries in segment 1, with empty bundles over gaps between ordinals.
 std::string EntryTable(const ModuleDefinition &m) {
     std::vector<uint16_t> ordinals;
-    for (const auto &e : m.exports) ordinals.push_back(e.ordinal);
+    for (const auto &e : m.exports)
+        ordinals.push_back(e.ordinal);
     std::sort(ordinals.begin(), ordinals.end());
     ByteWriter w;
     unsigned next = 1;
@@ -84,7 +85,8 @@ std::string EntryTable(const ModuleDefinition &m) {
             next += gap;
         }
         size_t run = 1;
-        while (i + run < ordinals.size() && run < 255 && ordinals[i + run] == next + run) ++run;
+        while (i + run < ordinals.size() && run < 255 && ordinals[i + run] == next + run)
+            ++run;
         w.U8(static_cast<unsigned>(run));
         w.U8(1);
         for (size_t k = 0; k < run; ++k) {
@@ -98,7 +100,9 @@ std::string EntryTable(const ModuleDefinition &m) {
     return w.bytes;
 }
 
-size_t Units(size_t bytes, unsigned shift) { return (bytes + (1u << shift) - 1) >> shift; }
+size_t Units(size_t bytes, unsigned shift) {
+    return (bytes + (1u << shift) - 1) >> shift;
+}
 
 // Where each piece of data goes, in alignment units, once the tables before it are known.
 struct Placement {
@@ -126,9 +130,11 @@ bool Place(size_t start, const std::vector<ResourceData> &resources, Placement &
 
 std::string ResourceTable(const std::vector<ResourceData> &resources, const Placement &p) {
     std::map<uint16_t, std::vector<size_t>> byType;
-    for (size_t i = 0; i < resources.size(); ++i) byType[resources[i].type].push_back(i);
+    for (size_t i = 0; i < resources.size(); ++i)
+        byType[resources[i].type].push_back(i);
     size_t namesAt = 2 + 2;
-    for (const auto &[type, list] : byType) namesAt += 8 + 12 * list.size();
+    for (const auto &[type, list] : byType)
+        namesAt += 8 + 12 * list.size();
 
     ByteWriter w, names;
     w.U16(p.shift);
@@ -178,7 +184,8 @@ std::string WriteNewExecutable(const ModuleDefinition &module,
                  modTab = resTab + resident.size(), impTab = modTab, entTab = impTab + 1,
                  nonResAt = NewHeaderOffset + entTab + entries.size(),
                  dataStart = nonResAt + nonResident.size();
-    while (!Place(dataStart, resources, p)) ++p.shift;
+    while (!Place(dataStart, resources, p))
+        ++p.shift;
 
     ByteWriter w;
     w.Bytes(DosStub());
@@ -192,10 +199,10 @@ std::string WriteNewExecutable(const ModuleDefinition &module,
     w.U16(2); // automatic data segment
     w.U16(module.heapSize);
     w.U16(module.stackSize);
-    w.U32(1u << 16);   // cs:ip = segment 1, offset 0
-    w.U32(2u << 16);   // ss:sp = the data segment, sp at its top
-    w.U16(2);          // segments
-    w.U16(0);          // module references
+    w.U32(1u << 16); // cs:ip = segment 1, offset 0
+    w.U32(2u << 16); // ss:sp = the data segment, sp at its top
+    w.U16(2);        // segments
+    w.U16(0);        // module references
     w.U16(static_cast<unsigned>(nonResident.size()));
     w.U16(static_cast<unsigned>(segTab));
     w.U16(static_cast<unsigned>(rsrcTab));

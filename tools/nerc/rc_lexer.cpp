@@ -18,8 +18,12 @@ struct Lexer {
     int line = 1;
 };
 
-bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsIdentStart(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool IsIdentChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 // Skips blanks and comments; stops at a line feed when stopAtLineEnd (directives end there).
 bool SkipSpace(Lexer &lx, bool stopAtLineEnd, Diagnostic &d) {
@@ -32,12 +36,14 @@ bool SkipSpace(Lexer &lx, bool stopAtLineEnd, Diagnostic &d) {
         } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f') {
             ++lx.pos;
         } else if (lx.src.substr(lx.pos, 2) == "//") {
-            while (lx.pos < lx.src.size() && lx.src[lx.pos] != '\n') ++lx.pos;
+            while (lx.pos < lx.src.size() && lx.src[lx.pos] != '\n')
+                ++lx.pos;
         } else if (lx.src.substr(lx.pos, 2) == "/*") {
             size_t end = lx.src.find("*/", lx.pos + 2);
             if (end == std::string_view::npos)
                 return Fail(d, lx.file, lx.line, "unterminated comment");
-            for (size_t i = lx.pos; i < end; ++i) lx.line += lx.src[i] == '\n';
+            for (size_t i = lx.pos; i < end; ++i)
+                lx.line += lx.src[i] == '\n';
             lx.pos = end + 2;
         } else {
             return true;
@@ -66,12 +72,23 @@ bool LexString(Lexer &lx, Token &t, Diagnostic &d) {
         }
         char e = lx.pos < lx.src.size() ? lx.src[lx.pos++] : '\0';
         switch (e) {
-        case 'n': t.text += '\n'; break;
-        case 't': t.text += '\t'; break;
-        case 'a': t.text += '\a'; break;
-        case '\\': t.text += '\\'; break;
-        case '"': t.text += '"'; break;
-        default: return Fail(d, lx.file, lx.line, "unknown escape in string");
+        case 'n':
+            t.text += '\n';
+            break;
+        case 't':
+            t.text += '\t';
+            break;
+        case 'a':
+            t.text += '\a';
+            break;
+        case '\\':
+            t.text += '\\';
+            break;
+        case '"':
+            t.text += '"';
+            break;
+        default:
+            return Fail(d, lx.file, lx.line, "unknown escape in string");
         }
     }
 }
@@ -86,7 +103,8 @@ bool NextToken(Lexer &lx, bool stopAtLineEnd, Token &t, Diagnostic &d) {
     char c = lx.src[lx.pos];
     if (std::isdigit(static_cast<unsigned char>(c))) {
         size_t start = lx.pos;
-        while (lx.pos < lx.src.size() && IsIdentChar(lx.src[lx.pos])) ++lx.pos;
+        while (lx.pos < lx.src.size() && IsIdentChar(lx.src[lx.pos]))
+            ++lx.pos;
         std::string digits(lx.src.substr(start, lx.pos - start));
         if (!digits.empty() && (digits.back() == 'L' || digits.back() == 'l')) digits.pop_back();
         char *end = nullptr;
@@ -97,7 +115,8 @@ bool NextToken(Lexer &lx, bool stopAtLineEnd, Token &t, Diagnostic &d) {
         t.kind = TokenKind::Number;
     } else if (IsIdentStart(c)) {
         size_t start = lx.pos;
-        while (lx.pos < lx.src.size() && IsIdentChar(lx.src[lx.pos])) ++lx.pos;
+        while (lx.pos < lx.src.size() && IsIdentChar(lx.src[lx.pos]))
+            ++lx.pos;
         t.kind = TokenKind::Identifier;
         t.text = lx.src.substr(start, lx.pos - start);
     } else if (c == '"') {
@@ -165,7 +184,8 @@ bool Directive(Lexer &lx, Preprocessor &pp, int depth, Diagnostic &d) {
         return Fail(d, lx.file, line, "unsupported directive #" + dir);
     }
     // the rest of the directive's line
-    while (lx.pos < lx.src.size() && lx.src[lx.pos] != '\n') ++lx.pos;
+    while (lx.pos < lx.src.size() && lx.src[lx.pos] != '\n')
+        ++lx.pos;
     return true;
 }
 

@@ -22,15 +22,11 @@ struct Parser {
 
     const Token &Peek() const { return pp.tokens[at]; }
     const Token &Take() { return pp.tokens[at < pp.tokens.size() - 1 ? at++ : at]; }
-    bool Error(const std::string &message) {
-        return Fail(d, Peek().file, Peek().line, message);
-    }
+    bool Error(const std::string &message) { return Fail(d, Peek().file, Peek().line, message); }
     bool IsWord(const char *w) const {
         return Peek().kind == TokenKind::Identifier && Peek().text == w;
     }
-    bool IsPunct(char c) const {
-        return Peek().kind == TokenKind::Punct && Peek().text[0] == c;
-    }
+    bool IsPunct(char c) const { return Peek().kind == TokenKind::Punct && Peek().text[0] == c; }
     bool SkipPunct(char c) {
         if (!IsPunct(c)) return false;
         Take();
@@ -38,8 +34,12 @@ struct Parser {
     }
 };
 
-bool IsBegin(const Parser &p) { return p.IsWord("BEGIN") || p.IsPunct('{'); }
-bool IsEnd(const Parser &p) { return p.IsWord("END") || p.IsPunct('}'); }
+bool IsBegin(const Parser &p) {
+    return p.IsWord("BEGIN") || p.IsPunct('{');
+}
+bool IsEnd(const Parser &p) {
+    return p.IsWord("END") || p.IsPunct('}');
+}
 
 bool ExpectBegin(Parser &p) {
     if (!IsBegin(p)) return p.Error("expected BEGIN");
@@ -47,7 +47,9 @@ bool ExpectBegin(Parser &p) {
     return true;
 }
 
-bool ExpectComma(Parser &p) { return p.SkipPunct(',') || p.Error("expected ','"); }
+bool ExpectComma(Parser &p) {
+    return p.SkipPunct(',') || p.Error("expected ','");
+}
 
 bool IsDefinedWord(const Parser &p, const Token &t) {
     return p.pp.macros.contains(t.text) || WindowsConstant(t.text).has_value();
@@ -108,7 +110,8 @@ bool Primary(Parser &p, std::vector<Token> &tokens, size_t &at, int depth, int64
 
 bool Expression(Parser &p, std::vector<Token> &tokens, size_t &at, int depth, int64_t &value) {
     if (!Primary(p, tokens, at, depth, value)) return false;
-    while (tokens[at].kind == TokenKind::Punct && (tokens[at].text == "|" || tokens[at].text == "+")) {
+    while (tokens[at].kind == TokenKind::Punct &&
+           (tokens[at].text == "|" || tokens[at].text == "+")) {
         bool orOp = tokens[at++].text == "|";
         int64_t rhs = 0;
         if (!Primary(p, tokens, at, depth, rhs)) return false;
@@ -117,7 +120,9 @@ bool Expression(Parser &p, std::vector<Token> &tokens, size_t &at, int depth, in
     return true;
 }
 
-bool Number(Parser &p, int64_t &value) { return Expression(p, p.pp.tokens, p.at, 0, value); }
+bool Number(Parser &p, int64_t &value) {
+    return Expression(p, p.pp.tokens, p.at, 0, value);
+}
 
 // A 16-bit field: ids, coordinates and sizes may be written signed (-1) or unsigned.
 template <typename T> bool Number16(Parser &p, T &out) {
@@ -164,9 +169,10 @@ bool Name(Parser &p, ResourceName &out) {
 
 // Memory options are accepted for compatibility; every resource is moveable and discardable.
 void SkipMemoryOptions(Parser &p) {
-    static const std::set<std::string> Options = {"PRELOAD", "LOADONCALL", "MOVEABLE", "FIXED",
-                                                  "DISCARDABLE", "PURE", "IMPURE"};
-    while (p.Peek().kind == TokenKind::Identifier && Options.contains(p.Peek().text)) p.Take();
+    static const std::set<std::string> Options = {"PRELOAD",     "LOADONCALL", "MOVEABLE", "FIXED",
+                                                  "DISCARDABLE", "PURE",       "IMPURE"};
+    while (p.Peek().kind == TokenKind::Identifier && Options.contains(p.Peek().text))
+        p.Take();
 }
 
 bool StringTable(Parser &p, ResourceScript &out) {
@@ -192,7 +198,8 @@ bool Icon(Parser &p, const ResourceName &name, const Token &at, ResourceScript &
     SkipMemoryOptions(p);
     if (p.Peek().kind != TokenKind::String) return p.Error("ICON needs a \"file\"");
     std::string file = p.Take().text;
-    out.icons.push_back({name, file.starts_with("/") ? file : p.scriptDir + file, at.file, at.line});
+    out.icons.push_back(
+        {name, file.starts_with("/") ? file : p.scriptDir + file, at.file, at.line});
     return true;
 }
 
@@ -200,7 +207,7 @@ bool MenuItems(Parser &p, std::vector<MenuItem> &items);
 
 bool MenuOptions(Parser &p, uint16_t &flags) {
     static const std::pair<const char *, uint16_t> Options[] = {
-        {"GRAYED", 0x1}, {"INACTIVE", 0x2}, {"CHECKED", 0x8},
+        {"GRAYED", 0x1},        {"INACTIVE", 0x2},   {"CHECKED", 0x8},
         {"MENUBARBREAK", 0x20}, {"MENUBREAK", 0x40}, {"HELP", 0x4000}};
     while (p.SkipPunct(',') || p.Peek().kind == TokenKind::Identifier) {
         bool known = false;
@@ -295,11 +302,12 @@ constexpr ControlKind ControlKinds[] = {
 
 bool ClassByName(Parser &p, ControlClass &cls) {
     static const std::pair<const char *, ControlClass> Classes[] = {
-        {"BUTTON", ControlClass::Button},     {"EDIT", ControlClass::Edit},
-        {"STATIC", ControlClass::Static},     {"LISTBOX", ControlClass::ListBox},
+        {"BUTTON", ControlClass::Button},       {"EDIT", ControlClass::Edit},
+        {"STATIC", ControlClass::Static},       {"LISTBOX", ControlClass::ListBox},
         {"SCROLLBAR", ControlClass::ScrollBar}, {"COMBOBOX", ControlClass::ComboBox}};
     std::string name = p.Peek().text;
-    for (char &c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : name)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     for (const auto &[word, value] : Classes)
         if (name == word) {
             cls = value;

@@ -10,8 +10,8 @@ constexpr uint16_t MF_END = 0x80;
 void MenuItems(ByteWriter &w, const std::vector<MenuItem> &items) {
     for (size_t i = 0; i < items.size(); ++i) {
         const MenuItem &item = items[i];
-        uint16_t flags = item.flags | (item.popup ? MF_POPUP : 0) |
-                         (i + 1 == items.size() ? MF_END : 0);
+        uint16_t flags =
+            item.flags | (item.popup ? MF_POPUP : 0) | (i + 1 == items.size() ? MF_END : 0);
         w.U16(flags);
         if (!item.popup) w.U16(item.id);
         w.Zstring(item.text);
@@ -31,7 +31,8 @@ std::vector<ResourceData> EncodeStringBlocks(const std::map<uint16_t, std::strin
             w.Pstring(s == strings.end() ? "" : s->second);
         }
         blocks.push_back({RT_STRING, {true, static_cast<uint16_t>(block + 1), ""}, w.bytes});
-        while (it != strings.end() && it->first / 16 == block) ++it;
+        while (it != strings.end() && it->first / 16 == block)
+            ++it;
     }
     return blocks;
 }

@@ -1,0 +1,156 @@
+// nerc run as a process, its output checked with tools nobody here wrote: file, wrestool, icotool.
+#include "command.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string Nerc = NERC_PATH;
+const std::string RefranoExe = REFRANO_EXE_PATH;
+
+std::string PixelMap(char fill) {
+    std::string map = "; test picture\n";
+    for (int y = 0; y < 32; ++y)
+        map += std::string(8, '.') + std::string(16, fill) + std::string(8, '.') + "\n";
+    return map;
+}
+
+CommandResult RunNerc(const ScratchDir &dir, const std::string &args) {
+    return RunCommand("cd " + ShellWord(dir.path.string()) + " && " + ShellWord(Nerc) + " " + args +
+                      " 2>&1");
+}
+
+bool Exists(const std::string &path) {
+    return std::filesystem::exists(path);
+}
+
+TEST(NercOutput, TheProgramFileIsAWindows3NeExecutable) {
+    CommandResult r = RunCommand("file -b " + ShellWord(RefranoExe));
+    EXPECT_NE(r.output.find("NE for MS Windows 3.x"), std::string::npos) << r.output;
+}
+
+TEST(NercOutput, WrestoolListsEveryResourceWithItsTypeAndName) {
+    if (!HaveTool("wrestool")) GTEST_SKIP() << "icoutils not installed";
+    CommandResult r = RunCommand("wrestool -l " + ShellWord(RefranoExe) + " 2>&1");
+    ASSERT_EQ(r.status, 0);
+    for (const char *line : {"--type=4 --name='MenuPpal'", "--type=5 --name='DlgConfig'",
+                             "--type=5 --name='DlgAcerca'", "--type=6 --name=1 ",
+                             "--type=6 --name=1876 ", "--type=14 --name=1 ", "--type=3 --name=1 "})
+        EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+    EXPECT_EQ(r.output.find("mismatch"), std::string::npos) << r.output;
+}
+
+TEST(NercOutput, EveryGroupIconExtractsAsA32By32SixteenColourIcon) {
+    if (!HaveTool("wrestool") || !HaveTool("icotool")) GTEST_SKIP() << "icoutils not installed";
+    ScratchDir dir;
+    ASSERT_EQ(RunCommand("wrestool -x -t 14 -o " + ShellWord(dir.path.string() + "/") + " " +
+                         ShellWord(RefranoExe) + " 2>&1")
+                  .output,
+              "");
+    int icons = 0;
+    for (const auto &f : std::filesystem::directory_iterator(dir.path)) {
+        CommandResult r = RunCommand("icotool -l " + ShellWord(f.path().string()) + " 2>&1");
+        EXPECT_EQ(r.output,
+                  "--icon --index=1 --width=32 --height=32 --bit-depth=4 --palette-size=16\n")
+            << f.path();
+        ++icons;
+    }
+    EXPECT_GE(icons, 1);
+}
+
+TEST(NercOutput, TheMenuHasItsItemsIdsAndTheHelpPopupAtTheRight) {
+    if (!HaveTool("wrestool")) GTEST_SKIP() << "icoutils not installed";
+    CommandResult r = RunCommand("wrestool -x --raw -t 4 -n MenuPpal " + ShellWord(RefranoExe));
+    const std::string expected("\0\0\0\0"
+                               "\x10\0&Menu\0"
+                               "\0\0\x0A\0&Configuraci\xF3n\0"
+                               "\0\0\0\0\0"
+                               "\x80\0\x1E\0Sa&lir\0"
+                               "\x90\x40&Ayuda\0"
+                               "\x80\0\x14\0"
+                               "A&cerca..\0",
+                               70);
+    ASSERT_GE(r.output.size(), expected.size());
+    EXPECT_EQ(r.output.substr(0, expected.size()), expected);
+}
+
+TEST(NercOutput, TheCountEntryNamesTheNumberOfEntries) {
+    if (!HaveTool("wrestool")) GTEST_SKIP() << "icoutils not installed";
+    ScratchDir dir;
+    dir.Write("t.rc", "STRINGTABLE BEGIN 30001 \"T\xC3\xADtulo\" END\n");
+    dir.Write("c.txt", "uno\n%\ndos \\-y tres\n%\ncuatro\n");
+    ASSERT_EQ(RunNerc(dir, "-o T.EXE -q c.txt t.rc").output, "");
+    std::string block =
+        RunCommand("wrestool -x --raw -t 6 -n 1876 " + ShellWord(dir / "T.EXE")).output;
+    ASSERT_GE(block.size(), 9u);
+    EXPECT_EQ(block.substr(0, 9), std::string("\x01"
+                                              "4\x06T\xEDtulo",
+                                              9));
+    std::string first =
+        RunCommand("wrestool -x --raw -t 6 -n 1 " + ShellWord(dir / "T.EXE")).output;
+    EXPECT_EQ(first.substr(0, 25), std::string("\0\x03uno\x05"
+                                               "dos -\x06y tres\x06"
+                                               "cuatro",
+                                               25));
+}
+
+TEST(NercOutput, IconsFromPixelMapsAndIcoFilesBothLoad) {
+    if (!HaveTool("wrestool") || !HaveTool("icotool")) GTEST_SKIP() << "icoutils not installed";
+    ScratchDir dir;
+    dir.Write("a.txt", PixelMap('9'));
+    dir.Write("t.rc", "1 ICON \"a.txt\"\n");
+    ASSERT_EQ(RunNerc(dir, "-o A.EXE t.rc").output, "");
+    ASSERT_EQ(RunCommand("wrestool -x -t 14 -n 1 -o " + ShellWord(dir / "a.ico") + " " +
+                         ShellWord(dir / "A.EXE"))
+                  .status,
+              0);
+    // the extracted .ico goes back in as a source and comes out the same
+    dir.Write("u.rc", "7 ICON \"a.ico\"\n");
+    ASSERT_EQ(RunNerc(dir, "-o B.EXE u.rc").output, "");
+    std::string a = RunCommand("wrestool -x --raw -t 3 -n 1 " + ShellWord(dir / "A.EXE")).output;
+    std::string b = RunCommand("wrestool -x --raw -t 3 -n 1 " + ShellWord(dir / "B.EXE")).output;
+    EXPECT_EQ(a.size(), 744u);
+    EXPECT_EQ(a, b);
+}
+
+struct BadInput {
+    const char *name;
+    const char *script;
+    const char *collection;
+    const char *expected; // the start of the one line of error output
+};
+
+TEST(NercErrors, BadInputNamesFileAndLineExitsOneAndLeavesNoOutputFile) {
+    const BadInput cases[] = {
+        {"entry too long", "",
+         "ok\n%"
+         "\nxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+         "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+         "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+         "xxxxxxxxx\n",
+         "c.txt:3: "},
+        {"mark at the end", "", "ok\n%\n%% c\nmal-\n", "c.txt:4: "},
+        {"empty quote", "", "ok\n%\n%\n", "c.txt:3: "},
+        {"not Windows-1252", "", "\xE2\x82\xAC bien\n%\n\xE4\xB8\xAD\n", "c.txt:3: "},
+        {"unterminated string", "STRINGTABLE\nBEGIN\n 30001 \"abierta\nEND\n", "ok\n", "t.rc:3: "},
+        {"unknown control", "D DIALOG 0, 0, 10, 10\nBEGIN\n  WIDGET 1, 2, 3, 4, 5\nEND\n", "ok\n",
+         "t.rc:3: "},
+        {"string taken by the collection", "STRINGTABLE BEGIN\n 1 \"x\"\nEND\n", "ok\n",
+         "c.txt:0: "},
+        {"missing icon file", "\n1 ICON \"no.txt\"\n", "ok\n", "no.txt:0: "},
+    };
+    for (const auto &c : cases) {
+        ScratchDir dir;
+        dir.Write("t.rc", c.script);
+        dir.Write("c.txt", c.collection);
+        dir.Write("OUT.EXE", "an earlier build");
+        CommandResult r = RunNerc(dir, "-o OUT.EXE -q c.txt t.rc");
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.output.rfind(c.expected, 0), 0u) << c.name << ": " << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.name;
+        EXPECT_FALSE(Exists(dir / "OUT.EXE")) << c.name;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 2) << c.name;
+    }
+}
+
+} // namespace
