@@ -1,0 +1,43 @@
+// In-process costs of the console viewer on the REFRANO.EXE of the build: opening and
+// indexing the file, and listing the whole collection.
+#include "refranod.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+void OpenAndIndex(benchmark::State &state) {
+    for (auto _ : state) {
+        ResourceFile file;
+        StringBlockIndex index;
+        if (OpenResourceFile(REFRANO_EXE_PATH, &file) != 0 ||
+            LoadStringBlockIndex(&index, &file, StringResourceType) != 0) {
+            state.SkipWithError("REFRANO.EXE cannot be read");
+            break;
+        }
+        benchmark::DoNotOptimize(index.count);
+        ReleaseStringBlockIndex(&index);
+        CloseResourceFile(&file);
+    }
+}
+BENCHMARK(OpenAndIndex);
+
+void ListWholeCollection(benchmark::State &state) {
+    ResourceFile file;
+    StringBlockIndex index;
+    FILE *sink = fopen("/dev/null", "w");
+    if (sink == nullptr || OpenResourceFile(REFRANO_EXE_PATH, &file) != 0 ||
+        LoadStringBlockIndex(&index, &file, StringResourceType) != 0) {
+        state.SkipWithError("REFRANO.EXE cannot be read");
+    } else {
+        for (auto _ : state)
+            ListAllQuotes(&file, index, "%", ConsoleOutput{sink, true});
+    }
+    ReleaseStringBlockIndex(&index);
+    CloseResourceFile(&file);
+    if (sink != nullptr) fclose(sink);
+}
+BENCHMARK(ListWholeCollection)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,5 @@
+#include "refranod.h"
+
+int main(int argc, char **argv) {
+    return RefranodMain(argc, argv);
+}

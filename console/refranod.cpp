@@ -1,0 +1,218 @@
+#include "refranod.h"
+
+#include "code_page_850.h"
+#include "quotes.h"
+#include "wrap.h"
+
+#include <cerrno>
+#include <climits>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <langinfo.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char QuoteFileName[] = "REFRANO.EXE";
+constexpr char AuthorLineStart[] = "\n\n  -- ";
+constexpr char TabExpansion[] = "        ";
+constexpr char DefaultDelimiter[] = "%";
+
+// One more than the system takes: a path cut to fit is always refused as too long, never
+// opened in place of the one asked for.
+constexpr size_t QuoteFilePathSize = PATH_MAX + 1;
+
+constexpr const char *HelpText[] = {
+    "Uso: REFRANOD [/?] | [/b] | [/l [c]]",
+    "\n  Esto muestra una cita aleatoriamente de las contenidas en REFRANO.EXE.",
+    "  REFRANO.EXE es un programa para Windows que contiene las citas en forma ",
+    "  de recursos STRINGTABLE. Debe estar en el mismo directorio que REFRANOD.EXE\n",
+    "  /b,/B: \"Bonito\" - Aspecto 3D (requiere ANSI.SYS o sustituto)",
+    "  /l,/L: Lista TODAS las citas por la salida estandar. Una cita puede ocupar",
+    "  \tmas de una linea, asi que 'c' es el caracter que aparecera",
+    "  \tcomo delimitador del final de cita, al principio de una linea.",
+    "  \tPor omision, es '%'.",
+    "  \t  Se incluyen las clasificaciones de las citas, como #<letra>, pero",
+    "  \tlos demas codigos de control se procesan.",
+};
+
+struct ResourceStrings {
+    ResourceFile *file;
+    const StringBlockIndex *index;
+};
+
+int16_t LoadResourceString(void *context, int16_t n, char *buffer, int16_t size) {
+    const ResourceStrings *strings = static_cast<const ResourceStrings *>(context);
+    return ReadString(strings->file, *strings->index, n, buffer, size);
+}
+
+// Only the ASCII letters fold: the mode switches are ASCII whatever the locale.
+bool IsSwitch(const char *argument, const char *name) {
+    for (; *argument != '\0' && *name != '\0'; argument++, name++) {
+        char a = (*argument >= 'A' && *argument <= 'Z') ? char(*argument + 32) : *argument;
+        if (a != *name) return false;
+    }
+    return *argument == *name;
+}
+
+void PutHelp() {
+    for (const char *line : HelpText)
+        puts(line);
+}
+
+// The program's own path. A name without a directory was found on the search path, so the
+// system is asked where the program is.
+const char *OwnPath(const char *argument0, char *buffer, size_t size) {
+    if (argument0 != nullptr && strpbrk(argument0, "/\\") != nullptr) return argument0;
+    ssize_t length = readlink("/proc/self/exe", buffer, size);
+    if (length > 0 && size_t(length) < size) {
+        buffer[length] = '\0';
+        return buffer;
+    }
+    return argument0 != nullptr ? argument0 : "";
+}
+
+bool LocaleIsUtf8() {
+    setlocale(LC_CTYPE, "");
+    return strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+// The first character of the argument, in the locale's encoding; the default for none.
+std::string_view ListDelimiter(int argc, char **argv) {
+    if (argc < 3 || argv[2][0] == '\0') return DefaultDelimiter;
+    int length = mblen(argv[2], MB_CUR_MAX);
+    return std::string_view(argv[2], size_t(length > 0 ? length : 1));
+}
+
+// The collection's count entry as a decimal number, the standard way (0 when it is absent or
+// has no digits). A count below 1 means no quotes; one past 16 bits is held at the largest.
+int16_t ReadQuoteCount(QuoteStringSource source, char *buffer) {
+    memset(buffer, 0, QuoteBufferSize); // a read that fails midway leaves no terminator
+    source.load(source.context, IDS_QUOTE_COUNT, buffer, QuoteBufferSize);
+    long count = strtol(buffer, nullptr, 10);
+    return count > INT16_MAX ? INT16_MAX : count < 0 ? 0 : int16_t(count);
+}
+
+// Loads quote n, converted to the console's code page with its markup applied.
+QuoteCategory LoadConsoleQuote(QuoteStringSource source, int16_t n, int16_t count, char *buffer) {
+    LoadQuote(source, n, count, buffer, QuoteBufferSize, MissingQuote::LeaveEmpty);
+    ConvertToCodePage850(buffer);
+    return ParseQuoteMarkup(buffer, QuoteBufferSize, AuthorLineStart);
+}
+
+int16_t RunMode(int argc, char **argv, ResourceFile *file, const StringBlockIndex &index,
+                ConsoleOutput out) {
+    const char *mode = argc > 1 ? argv[1] : "";
+    if (IsSwitch(mode, "/l")) {
+        ListAllQuotes(file, index, ListDelimiter(argc, argv), out);
+        return 0;
+    }
+    srand(unsigned(time(nullptr)));
+    return ShowRandomQuote(file, index, IsSwitch(mode, "/b"), out);
+}
+
+// Opens the file, builds the index and runs the mode. Gives the reader's code, or 1 for a
+// collection without quotes; *cause is errno right after a failure.
+int16_t ShowFromFile(int argc, char **argv, const char *path, ConsoleOutput out, int *cause) {
+    ResourceFile file;
+    errno = 0;
+    int16_t result = OpenResourceFile(path, &file);
+    *cause = errno;
+    if (result == 1) printf("%s no es un ejecutable de Windows\n", path);
+    if (result != 0) return result;
+
+    StringBlockIndex index;
+    errno = 0;
+    result = LoadStringBlockIndex(&index, &file, StringResourceType);
+    *cause = errno;
+    if (result == 1) printf("%s no tiene strings (?!)\n", path);
+    if (result == 2) printf("No tengo memoria, uoo\n");
+    if (result == 0) {
+        result = RunMode(argc, argv, &file, index, out);
+        if (result == 1) printf("%s no tiene citas\n", path);
+    }
+    ReleaseStringBlockIndex(&index);
+    CloseResourceFile(&file);
+    return result;
+}
+
+} // namespace
+
+void BuildQuoteFilePath(char *path, size_t size, const char *ownPath) {
+    const char *slash = strrchr(ownPath, '/');
+    const char *backslash = strrchr(ownPath, '\\');
+    const char *last =
+        (slash == nullptr || (backslash != nullptr && backslash > slash)) ? backslash : slash;
+    if (last == nullptr) {
+        snprintf(path, size, "%s", ownPath);
+    } else {
+        snprintf(path, size, "%.*s%s", int(last + 1 - ownPath), ownPath, QuoteFileName);
+    }
+}
+
+int16_t ShowRandomQuote(ResourceFile *file, const StringBlockIndex &index, bool box,
+                        ConsoleOutput out) {
+    ResourceStrings strings = {file, &index};
+    char buffer[QuoteBufferSize];
+    int16_t count = ReadQuoteCount({LoadResourceString, &strings}, buffer);
+    if (count < 1) return 1;
+    ShowQuote(file, index, int16_t(rand() % count + 1), count, box, out);
+    return 0;
+}
+
+void ShowQuote(ResourceFile *file, const StringBlockIndex &index, int16_t n, int16_t count,
+               bool box, ConsoleOutput out) {
+    ResourceStrings strings = {file, &index};
+    QuoteStringSource source = {LoadResourceString, &strings};
+    char quote[QuoteBufferSize];
+    LoadConsoleQuote(source, SkipToQuoteStart(source, n, count), count, quote);
+    ReplaceAll(quote, QuoteBufferSize, "\t", TabExpansion);
+    PrintWrapped(out, quote, box);
+    if (!box) PutChar(out, '\n');
+}
+
+void ListAllQuotes(ResourceFile *file, const StringBlockIndex &index, std::string_view delimiter,
+                   ConsoleOutput out) {
+    ResourceStrings strings = {file, &index};
+    QuoteStringSource source = {LoadResourceString, &strings};
+    char quote[QuoteBufferSize];
+    int16_t count = ReadQuoteCount(source, quote);
+
+    for (int number = 1; number <= count; number++) {
+        int16_t n = int16_t(number);
+        // A number that continues the quote before it was listed with that quote.
+        if (SkipToQuoteStart(source, n, count) != n) continue;
+        QuoteCategory category = LoadConsoleQuote(source, n, count, quote);
+        PrintWrapped(out, quote, false);
+        if (category != 0) {
+            PutChar(out, '#');
+            PutChar(out, CategoryLetters[category - 1]);
+        }
+        PutChar(out, '\n');
+        fwrite(delimiter.data(), 1, delimiter.size(), out.stream);
+        PutChar(out, '\n');
+    }
+}
+
+int RefranodMain(int argc, char **argv) {
+    if (argc > 1 && IsSwitch(argv[1], "/?")) {
+        PutHelp();
+        return 0;
+    }
+    ConsoleOutput out = {stdout, LocaleIsUtf8()};
+    char self[PATH_MAX];
+    char path[QuoteFilePathSize];
+    BuildQuoteFilePath(path, sizeof path, OwnPath(argc > 0 ? argv[0] : nullptr, self, sizeof self));
+
+    int cause = 0;
+    int16_t result = ShowFromFile(argc, argv, path, out, &cause);
+    if (result < 0) {
+        // A read that ran into the end of the file leaves no error number.
+        printf("Error accediendo a %s: %s\n", path,
+               cause != 0 ? strerror(cause) : "fichero truncado");
+        return 2;
+    }
+    return result > 0 ? 1 : 0;
+}

@@ -1,0 +1,30 @@
+// refranod: one random quote of REFRANO.EXE, plain or in an ANSI box, or the whole collection
+// as a delimited list.
+#pragma once
+
+#include "console_output.h"
+#include "ne_reader.h"
+
+#include <cstddef>
+#include <string_view>
+
+// The run of the program; gives the exit status: 0 success, 1 a file without what is needed,
+// 2 a file that cannot be opened or read.
+int RefranodMain(int argc, char **argv);
+
+// The path of REFRANO.EXE beside the program: what follows the last '/' or '\' of ownPath is
+// replaced. A path without either stays as it is. The result is cut to size - 1 characters.
+void BuildQuoteFilePath(char *path, size_t size, const char *ownPath);
+
+// Random mode. Gives 1 when the collection's count entry gives no quotes to choose from.
+int16_t ShowRandomQuote(ResourceFile *file, const StringBlockIndex &index, bool box,
+                        ConsoleOutput out);
+
+// The quote that starts at n or after it (see SkipToQuoteStart), plain with a line end after
+// it, or in the box.
+void ShowQuote(ResourceFile *file, const StringBlockIndex &index, int16_t n, int16_t count,
+               bool box, ConsoleOutput out);
+
+// List mode: every quote, each followed by a line holding the delimiter, written as it is.
+void ListAllQuotes(ResourceFile *file, const StringBlockIndex &index, std::string_view delimiter,
+                   ConsoleOutput out);

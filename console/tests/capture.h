@@ -1,0 +1,19 @@
+// Runs a piece of console output into a string.
+#pragma once
+
+#include "console_output.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+template <typename Write> std::string Capture(bool utf8, Write write) {
+    char *data = nullptr;
+    size_t size = 0;
+    FILE *stream = open_memstream(&data, &size);
+    write(ConsoleOutput{stream, utf8});
+    fclose(stream);
+    std::string text(data, size);
+    free(data);
+    return text;
+}

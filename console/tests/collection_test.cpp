@@ -1,0 +1,116 @@
+// The real REFRANO.EXE of the build, read by refranod and by tools nobody here wrote.
+#include "capture.h"
+#include "child_process.h"
+#include "ne_image.h"
+#include "quotes.h"
+#include "refranod.h"
+#include "terminal_text.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadWholeFile(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The records of a list, each with its line end, as fortune prints them.
+std::vector<std::string> Records(const std::string &list) {
+    std::vector<std::string> records;
+    std::string record;
+    for (const std::string &line : SplitLines(list)) {
+        if (line == "%") {
+            records.push_back(record);
+            record.clear();
+        } else {
+            record += line + "\n";
+        }
+    }
+    return records;
+}
+
+class CollectionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!fs::exists(REFRANO_EXE_PATH)) GTEST_SKIP() << REFRANO_EXE_PATH << " not built";
+    }
+};
+
+TEST_F(CollectionTest, ListIsAFortuneFile) {
+    for (const char *tool : {"/usr/bin/strfile", "/usr/games/fortune"}) {
+        if (!fs::exists(tool)) GTEST_SKIP() << tool << " not installed";
+    }
+    TempDir dir;
+    fs::path citas = dir.path / "citas";
+    // The program as built, beside the REFRANO.EXE of the same build.
+    ProcessResult list = RunProgram(REFRANOD_PATH, {REFRANOD_PATH, "/l"}, "C", dir.path);
+    ASSERT_EQ(list.status, 0);
+    std::vector<std::string> records = Records(list.output);
+    ASSERT_FALSE(records.empty());
+    std::ofstream(citas, std::ios::binary) << list.output;
+
+    ProcessResult strfile =
+        RunProgram("/usr/bin/strfile", {"strfile", citas.string()}, "C", dir.path);
+    ASSERT_EQ(strfile.status, 0) << strfile.output;
+    EXPECT_NE(strfile.output.find("There were " + std::to_string(records.size()) + " strings"),
+              std::string::npos)
+        << strfile.output;
+
+    const std::set<std::string> known(records.begin(), records.end());
+    for (int i = 0; i < 5; i++) {
+        ProcessResult fortune =
+            RunProgram("/usr/games/fortune", {"fortune", citas.string()}, "C", dir.path);
+        ASSERT_EQ(fortune.status, 0);
+        EXPECT_EQ(known.count(fortune.output), 1u) << fortune.output;
+    }
+}
+
+TEST_F(CollectionTest, ListHasOneRecordPerQuoteOfTheSource) {
+    if (!fs::exists(REFRANO_COLLECTION_PATH)) GTEST_SKIP() << "no " << REFRANO_COLLECTION_PATH;
+    size_t quotes = 0;
+    bool inRecord = false;
+    for (const std::string &line : SplitLines(ReadWholeFile(REFRANO_COLLECTION_PATH))) {
+        if (line.rfind("%%", 0) == 0) continue;
+        if (line == "%") {
+            quotes += inRecord;
+            inRecord = false;
+        } else {
+            inRecord = true;
+        }
+    }
+    quotes += inRecord;
+    ProcessResult list = RunProgram(REFRANOD_PATH, {REFRANOD_PATH, "/l"}, "C", ".");
+    EXPECT_EQ(Records(list.output).size(), quotes);
+}
+
+// Random mode cannot be told which quote to show, so every quote goes through its display here.
+TEST_F(CollectionTest, EveryQuoteFitsTheBox) {
+    ResourceFile file;
+    StringBlockIndex index;
+    ASSERT_EQ(OpenResourceFile(REFRANO_EXE_PATH, &file), 0);
+    ASSERT_EQ(LoadStringBlockIndex(&index, &file, StringResourceType), 0);
+    char count[8] = "";
+    ASSERT_GT(ReadString(&file, index, IDS_QUOTE_COUNT, count, sizeof count), 0);
+    const int16_t n = int16_t(atoi(count));
+    for (bool utf8 : {false, true}) {
+        for (int16_t quote = 1; quote <= n; quote++) {
+            std::string box = Capture(
+                utf8, [&](ConsoleOutput out) { ShowQuote(&file, index, quote, n, true, out); });
+            for (const std::string &line : SplitLines(box)) {
+                ASSERT_EQ(CountColumns(line, utf8), 79) << "quote " << quote << ": " << line;
+            }
+        }
+    }
+    ReleaseStringBlockIndex(&index);
+    CloseResourceFile(&file);
+}
+
+} // namespace

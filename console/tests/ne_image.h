@@ -1,0 +1,49 @@
+// Assembles small MZ + NE executables in memory, so that tests of the reader can shape every
+// field they care about, and writes them to files.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+struct FixtureResource {
+    uint16_t id; // 0x8000 | k for a numbered resource
+    Bytes data;
+};
+
+struct FixtureType {
+    uint16_t typeId; // 0x8000 | type number for a numbered type
+    std::vector<FixtureResource> resources;
+};
+
+struct FixtureImage {
+    uint16_t relocationOffset = 0x40; // the old header's word at 24
+    uint16_t newHeaderOffset = 0x80;
+    std::string signature = "NE";
+    uint16_t shiftCount = 4;
+    std::vector<FixtureType> types;
+};
+
+Bytes BuildNeImage(const FixtureImage &image);
+
+// One STRING resource: sixteen counted strings, by position in the block.
+Bytes StringBlock(const std::map<int, std::string> &strings);
+
+// An image whose STRING resources define exactly the given string numbers.
+FixtureImage StringTableImage(const std::map<int, std::string> &strings);
+
+void PutWord(Bytes &bytes, size_t position, uint16_t value);
+void WriteBytes(const std::filesystem::path &path, const Bytes &bytes);
+
+// A directory of its own under the system's temporary directory, removed with the object.
+struct TempDir {
+    std::filesystem::path path;
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+};

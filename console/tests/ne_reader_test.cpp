@@ -1,0 +1,261 @@
+#include "ne_image.h"
+#include "ne_reader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct OpenResult {
+    int16_t code;
+    int error;
+};
+
+class NeReaderTest : public ::testing::Test {
+  protected:
+    TempDir dir;
+    std::filesystem::path exe = dir.path / "REFRANO.EXE";
+    ResourceFile file;
+    StringBlockIndex index;
+
+    void TearDown() override {
+        ReleaseStringBlockIndex(&index);
+        CloseResourceFile(&file);
+    }
+
+    OpenResult Open(const Bytes &bytes) {
+        WriteBytes(exe, bytes);
+        errno = 0;
+        int16_t code = OpenResourceFile(exe.c_str(), &file);
+        return {code, errno};
+    }
+
+    // Opens the image and builds its STRING index, expecting both to succeed.
+    void Load(const FixtureImage &image) {
+        ASSERT_EQ(Open(BuildNeImage(image)).code, 0);
+        ASSERT_EQ(LoadStringBlockIndex(&index, &file, StringResourceType), 0);
+    }
+
+    std::string Read(int16_t n, int16_t size = 256) {
+        std::string buffer(size_t(size), '?');
+        int16_t length = ReadString(&file, index, n, buffer.data(), size);
+        if (length < 0) return "<failed>";
+        EXPECT_EQ(buffer[size_t(length)], '\0');
+        return buffer.substr(0, size_t(length));
+    }
+};
+
+TEST_F(NeReaderTest, OldHeaderWordDecidesWhetherANewFormatFollows) {
+    struct Case {
+        uint16_t word;
+        int16_t code;
+    };
+    for (Case c : {Case{64, 0}, Case{0x1000, 0}, Case{63, 1}, Case{0x1C, 1}, Case{0x8000, 1},
+                   Case{0xFFFF, 1}}) {
+        FixtureImage image = StringTableImage({{1, "x"}});
+        image.relocationOffset = c.word;
+        EXPECT_EQ(Open(BuildNeImage(image)).code, c.code) << "word " << c.word;
+        CloseResourceFile(&file);
+    }
+}
+
+TEST_F(NeReaderTest, FileTooShortForTheOldHeaderWordIsNoExecutable) {
+    Bytes image = BuildNeImage(StringTableImage({{1, "x"}}));
+    for (size_t length : {0, 1, 24, 25}) {
+        EXPECT_EQ(Open(Bytes(image.begin(), image.begin() + long(length))).code, 1)
+            << length << " bytes";
+    }
+}
+
+TEST_F(NeReaderTest, NewHeaderPastTheEndIsAShortReadWithoutErrno) {
+    Bytes image = BuildNeImage(StringTableImage({{1, "x"}}));
+    PutWord(image, 60, uint16_t(image.size() + 10));
+    OpenResult result = Open(image);
+    EXPECT_EQ(result.code, -1);
+    EXPECT_EQ(result.error, 0);
+    EXPECT_EQ(file.stream, nullptr);
+}
+
+TEST_F(NeReaderTest, OnlyTheNeSignatureIsAccepted) {
+    for (const char *signature : {"PE", "LE", "LX", "ne", "N"}) {
+        FixtureImage image = StringTableImage({{1, "x"}});
+        image.signature = signature;
+        EXPECT_EQ(Open(BuildNeImage(image)).code, 1) << signature;
+        EXPECT_EQ(file.stream, nullptr);
+    }
+}
+
+TEST_F(NeReaderTest, MzSignatureIsNotRequired) {
+    Bytes image = BuildNeImage(StringTableImage({{3, "sin firma"}}));
+    image[0] = 'X';
+    image[1] = 'Y';
+    ASSERT_EQ(Open(image).code, 0);
+    ASSERT_EQ(LoadStringBlockIndex(&index, &file, StringResourceType), 0);
+    EXPECT_EQ(Read(3), "sin firma");
+}
+
+TEST_F(NeReaderTest, MissingFileAndDirectoryFailWithTheirErrno) {
+    errno = 0;
+    EXPECT_EQ(OpenResourceFile((dir.path / "nada.exe").c_str(), &file), -1);
+    EXPECT_EQ(errno, ENOENT);
+    std::filesystem::create_directory(exe);
+    errno = 0;
+    EXPECT_EQ(OpenResourceFile(exe.c_str(), &file), -1);
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_EQ(file.stream, nullptr);
+}
+
+TEST_F(NeReaderTest, ShiftCountsUpToFifteenAreUsedLargerOnesRefused) {
+    FixtureImage image = StringTableImage({{1, "lejos"}});
+    image.shiftCount = 15; // the block lands at 32768, past what 16 bits of product hold
+    Load(image);
+    EXPECT_EQ(file.unit, 32768);
+    EXPECT_EQ(Read(1), "lejos");
+    CloseResourceFile(&file);
+
+    Bytes bytes = BuildNeImage(StringTableImage({{1, "x"}}));
+    PutWord(bytes, 0x80 + 64, 16);
+    EXPECT_EQ(Open(bytes).code, 1);
+    EXPECT_EQ(file.stream, nullptr);
+}
+
+TEST_F(NeReaderTest, TableWithoutStringTypeHasNoStrings) {
+    FixtureImage image;
+    image.types = {{0x800E, {{0x8001, Bytes(8, 1)}}}, {0x8003, {{0x8001, Bytes(8, 2)}}}};
+    ASSERT_EQ(Open(BuildNeImage(image)).code, 0);
+    EXPECT_EQ(LoadStringBlockIndex(&index, &file, StringResourceType), 1);
+    EXPECT_NE(file.stream, nullptr);
+}
+
+TEST_F(NeReaderTest, NamedTypeSixIsNotTheStringType) {
+    FixtureImage image;
+    image.types = {{0x0006, {{0x8001, StringBlock({{0, "x"}})}}}};
+    ASSERT_EQ(Open(BuildNeImage(image)).code, 0);
+    EXPECT_EQ(LoadStringBlockIndex(&index, &file, StringResourceType), 1);
+}
+
+TEST_F(NeReaderTest, NamedStringBlocksAreNeverFound) {
+    FixtureImage image;
+    // Ids without the high bit are name offsets, even when their value is a block number.
+    image.types = {{0x8006, {{0x0001, StringBlock({{1, "uno"}})}, {0x0002, StringBlock({})}}}};
+    Load(image);
+    ASSERT_EQ(index.count, 2);
+    EXPECT_EQ(index.entries[0].named, 1);
+    EXPECT_EQ(index.entries[0].blockId, 1);
+
+    char buffer[8] = "intacto";
+    EXPECT_EQ(ReadString(&file, index, 1, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "intacto");
+}
+
+TEST_F(NeReaderTest, StringNumbersMapToBlockAndPosition) {
+    Load(StringTableImage({{0, "cero"},
+                           {15, "quince"},
+                           {16, "dieciseis"},
+                           {30000, "1272"},
+                           {30001, "caption"},
+                           {30015, "last of 1876"}}));
+    EXPECT_EQ(index.count, 3);
+    EXPECT_EQ(Read(0), "cero");
+    EXPECT_EQ(Read(15), "quince");
+    EXPECT_EQ(Read(16), "dieciseis");
+    EXPECT_EQ(Read(30000), "1272");
+    EXPECT_EQ(Read(30001), "caption");
+    EXPECT_EQ(Read(30015), "last of 1876");
+    EXPECT_EQ(Read(30002), "");
+}
+
+TEST_F(NeReaderTest, LongStringIsCutToTheBuffer) {
+    std::string longest(255, 'a');
+    longest[254] = 'z';
+    Load(StringTableImage({{5, longest}, {6, "after"}}));
+    EXPECT_EQ(Read(5, 256), longest);
+    EXPECT_EQ(Read(5, 100), longest.substr(0, 99));
+    EXPECT_EQ(Read(5, 1), "");
+    EXPECT_EQ(Read(6), "after");
+}
+
+TEST_F(NeReaderTest, EmptyEntryStoresEmptyTextAbsentBlockLeavesBuffer) {
+    Load(StringTableImage({{1, "uno"}, {3, "tres"}}));
+    char buffer[8] = "intacto";
+    EXPECT_EQ(ReadString(&file, index, 2, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "");
+
+    strcpy(buffer, "intacto");
+    EXPECT_EQ(ReadString(&file, index, 40, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "intacto");
+}
+
+TEST_F(NeReaderTest, FirstOfDuplicateBlocksWins) {
+    FixtureImage image;
+    image.types = {{0x8006,
+                    {{0x0001, StringBlock({{1, "named"}})},
+                     {0x8001, StringBlock({{1, "first"}})},
+                     {0x8001, StringBlock({{1, "second"}})}}}};
+    Load(image);
+    EXPECT_EQ(Read(1), "first");
+}
+
+TEST_F(NeReaderTest, StringCountAboveSixteenSignedBitsCannotBeIndexed) {
+    Bytes bytes = BuildNeImage(StringTableImage({{1, "x"}}));
+    // The STRING record follows the icon type's record and its one resource.
+    size_t stringCount = 0x80 + 64 + 2 + 8 + 12 + 2;
+    PutWord(bytes, stringCount, 0x8000);
+    ASSERT_EQ(Open(bytes).code, 0);
+    EXPECT_EQ(LoadStringBlockIndex(&index, &file, StringResourceType), 2);
+}
+
+TEST_F(NeReaderTest, TypeCountsPastTheEndFailAsShortReads) {
+    Bytes bytes = BuildNeImage(StringTableImage({{1, "x"}}));
+    PutWord(bytes, 0x80 + 64 + 4, 0xFFFF); // the icon type claims 65535 records
+    ASSERT_EQ(Open(bytes).code, 0);
+    errno = 0;
+    EXPECT_EQ(LoadStringBlockIndex(&index, &file, StringResourceType), -1);
+    EXPECT_EQ(errno, 0);
+    EXPECT_EQ(index.count, 0);
+    EXPECT_EQ(index.entries, nullptr);
+}
+
+TEST_F(NeReaderTest, BlockOffsetPastTheEndFailsTheRead) {
+    Bytes bytes = BuildNeImage(StringTableImage({{1, "x"}}));
+    size_t firstStringResource = 0x80 + 64 + 2 + 8 + 12 + 8;
+    PutWord(bytes, firstStringResource, 0xFFFF);
+    ASSERT_EQ(Open(bytes).code, 0);
+    ASSERT_EQ(LoadStringBlockIndex(&index, &file, StringResourceType), 0);
+    EXPECT_EQ(Read(1), "<failed>");
+}
+
+// Every prefix of a good image: the reader gives a code at each step and never a wrong string.
+TEST_F(NeReaderTest, EveryTruncationGivesACodeNeverGarbage) {
+    const std::map<int, std::string> strings = {
+        {1, "uno"}, {2, std::string(255, 'b')}, {17, "diecisiete"}, {30000, "2"}};
+    const Bytes whole = BuildNeImage(StringTableImage(strings));
+    int opened = 0, indexed = 0;
+    bool wholeReadsAll = false;
+    for (size_t length = 0; length <= whole.size(); length++) {
+        OpenResult open = Open(Bytes(whole.begin(), whole.begin() + long(length)));
+        ASSERT_TRUE(open.code == 0 || open.code == 1 || open.code == -1) << length;
+        if (open.code != 0) continue;
+        opened++;
+        int16_t built = LoadStringBlockIndex(&index, &file, StringResourceType);
+        ASSERT_TRUE(built == 0 || built == -1) << length;
+        if (built == 0) {
+            indexed++;
+            int good = 0;
+            for (const auto &[n, text] : strings) {
+                std::string read = Read(int16_t(n));
+                ASSERT_TRUE(read == text || read == "<failed>") << length << " string " << n;
+                good += read == text;
+            }
+            if (length == whole.size()) wholeReadsAll = good == int(strings.size());
+            ReleaseStringBlockIndex(&index);
+        }
+        CloseResourceFile(&file);
+    }
+    EXPECT_GT(opened, 0);
+    EXPECT_GT(indexed, 0);
+    EXPECT_TRUE(wholeReadsAll);
+}
+
+} // namespace

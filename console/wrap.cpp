@@ -1,0 +1,90 @@
+#include "wrap.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr char WrapDelimiters[] = " ;,.:-/()\t\n";
+constexpr int16_t PlainLimit = LineWidth;
+constexpr int16_t BoxLimit = 75;
+constexpr int16_t BoxBorderWidth = 3;
+constexpr int16_t BoxEdgeLength = 75;
+
+// Code page 437/850 box drawing.
+constexpr char TopLeft = '\xDA';
+constexpr char TopRight = '\xBF';
+constexpr char BottomLeft = '\xC0';
+constexpr char BottomRight = '\xD9';
+constexpr char Horizontal = '\xC4';
+constexpr char Vertical = '\xB3';
+
+void PutBoxEdge(ConsoleOutput out, const char *colour, char left, char right) {
+    PutText(out, colour);
+    PutChar(out, ' ');
+    PutChar(out, left);
+    PutRepeated(out, Horizontal, BoxEdgeLength);
+    PutChar(out, right);
+    PutText(out, " \033[0m\n");
+}
+
+void PutLeftBorder(ConsoleOutput out) {
+    PutText(out, "\033[37;1;47m ");
+    PutChar(out, Vertical);
+    PutText(out, " \033[30m");
+}
+
+} // namespace
+
+int16_t NextWrapToken(const char *text) {
+    size_t word = strcspn(text, WrapDelimiters);
+    size_t delimiters = strspn(text + word, WrapDelimiters);
+    const void *lineFeed = memchr(text + word, '\n', delimiters);
+    if (lineFeed != nullptr) return int16_t(static_cast<const char *>(lineFeed) - text + 1);
+    return int16_t(word + delimiters);
+}
+
+void PrintWrapped(ConsoleOutput out, const char *text, bool box) {
+    const int16_t limit = box ? BoxLimit : PlainLimit;
+    if (box) PutBoxEdge(out, "\033[37;1;47m", TopLeft, TopRight);
+
+    int16_t column = 0;
+    for (int16_t len; (len = NextWrapToken(text)) != 0; text += len) {
+        if (column + len > limit) {
+            if (box) {
+                FinishBoxLine(out, LineWidth, column);
+            } else {
+                PutChar(out, '\n');
+            }
+            column = 0;
+        }
+        if (box && column == 0) {
+            PutLeftBorder(out);
+            column = BoxBorderWidth;
+        }
+        bool endsLine = text[len - 1] == '\n';
+        if (endsLine && box) {
+            PutText(out, text, size_t(len - 1));
+            FinishBoxLine(out, LineWidth, int16_t(column + len - 1));
+        } else {
+            PutText(out, text, size_t(len));
+        }
+        column = endsLine ? 0 : int16_t(column + len);
+    }
+
+    if (box) {
+        if (column != 0) FinishBoxLine(out, LineWidth, column);
+        PutBoxEdge(out, "\033[30;1;47m", BottomLeft, BottomRight);
+    }
+}
+
+void FinishBoxLine(ConsoleOutput out, int16_t width, int16_t column) {
+    PutRepeated(out, ' ', int16_t(width - column - 2));
+    PutText(out, " \033[30;1m");
+    PutChar(out, Vertical);
+    PutText(out, "\033[37;1;47m \033[0m\n");
+}
+
+void PutRepeated(ConsoleOutput out, char c, int16_t count) {
+    for (int16_t i = 0; i < count; i++)
+        PutChar(out, c);
+}
