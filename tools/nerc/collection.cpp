@@ -28,24 +28,17 @@ bool DecodeRecord(const std::vector<RecordLine> &lines, const std::string &file,
         for (size_t i = 0; i < text.size(); ++i) {
             auto c = static_cast<unsigned char>(text[i]);
             if (c == '\\') {
+                static constexpr std::string_view Escaped = "at\\", Meant = "\a\t\\";
                 char e = i + 1 < text.size() ? text[++i] : '\0';
-                switch (e) {
-                case 'a':
-                    pieces.back() += '\a';
-                    break;
-                case 't':
-                    pieces.back() += '\t';
-                    break;
-                case '\\':
-                    pieces.back() += '\\';
-                    break;
-                case '-':
+                size_t k = Escaped.find(e);
+                if (e == '-') {
                     pieces.emplace_back();
-                    break;
-                default:
+                } else if (k == std::string_view::npos) {
                     return Fail(d, file, line,
                                 "unknown escape '\\" + std::string(e ? 1 : 0, e) +
                                     "' (use \\a, \\t, \\\\ or \\-)");
+                } else {
+                    pieces.back() += Meant[k];
                 }
             } else if ((c < 0x20 && c != '\t') || c == 0x7F) {
                 return Fail(d, file, line,

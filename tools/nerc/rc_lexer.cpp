@@ -70,26 +70,11 @@ bool LexString(Lexer &lx, Token &t, Diagnostic &d) {
             t.text += c;
             continue;
         }
-        char e = lx.pos < lx.src.size() ? lx.src[lx.pos++] : '\0';
-        switch (e) {
-        case 'n':
-            t.text += '\n';
-            break;
-        case 't':
-            t.text += '\t';
-            break;
-        case 'a':
-            t.text += '\a';
-            break;
-        case '\\':
-            t.text += '\\';
-            break;
-        case '"':
-            t.text += '"';
-            break;
-        default:
+        static constexpr std::string_view Escaped = "nta\\\"", Meant = "\n\t\a\\\"";
+        size_t k = lx.pos < lx.src.size() ? Escaped.find(lx.src[lx.pos++]) : std::string_view::npos;
+        if (k == std::string_view::npos)
             return Fail(d, lx.file, lx.line, "unknown escape in string");
-        }
+        t.text += Meant[k];
     }
 }
 
