@@ -1,11 +1,13 @@
 #include "collection.h"
 
-#include "cp1252.h"
+#include "ansi_text.h"
 #include "source_file.h"
 
 namespace {
 
 constexpr char Mark = '-';
+// 1252 leaves five bytes without a character; the conversion carries them as C1 controls.
+constexpr std::string_view Undefined1252("\x81\x8D\x8F\x90\x9D", 5);
 
 struct RecordLine {
     std::string_view text;
@@ -21,7 +23,7 @@ bool DecodeRecord(const std::vector<RecordLine> &lines, const std::string &file,
         if (j > 0) pieces.back() += '\n';
         std::string text;
         size_t bad = 0;
-        if (!Utf8ToCp1252(utf8, text, bad))
+        if (!Utf8ToAnsiExact(utf8, text, bad))
             return Fail(d, file, line,
                         "column " + std::to_string(bad + 1) +
                             ": character is not valid UTF-8 or has no Windows-1252 form");
@@ -40,6 +42,9 @@ bool DecodeRecord(const std::vector<RecordLine> &lines, const std::string &file,
                 } else {
                     pieces.back() += Meant[k];
                 }
+            } else if (Undefined1252.find(static_cast<char>(c)) != std::string_view::npos) {
+                return Fail(d, file, line,
+                            "character " + std::to_string(c) + " has no Windows-1252 form");
             } else if ((c < 0x20 && c != '\t') || c == 0x7F) {
                 return Fail(d, file, line,
                             "control character " + std::to_string(c) +

@@ -1,6 +1,6 @@
 #include "module_definition.h"
 
-#include "cp1252.h"
+#include "ansi_text.h"
 #include "source_file.h"
 
 #include <cctype>
@@ -64,7 +64,7 @@ bool Statement(const std::vector<std::string> &w, ModuleDefinition &out) {
         out.name = w[1];
     } else if (key == "DESCRIPTION" && w.size() == 2) {
         size_t bad = 0;
-        return Utf8ToCp1252(w[1], out.description, bad) && out.description.size() <= 255;
+        return Utf8ToAnsiExact(w[1], out.description, bad) && out.description.size() <= 255;
     } else if (key == "EXETYPE") {
         return w.size() >= 2 && w[1] == "WINDOWS";
     } else if (key == "PROTMODE" && w.size() == 1) {

@@ -1,6 +1,6 @@
 #include "rc_script.h"
 
-#include "cp1252.h"
+#include "ansi_text.h"
 #include "rc_lexer.h"
 #include "source_file.h"
 #include "windows_constants.h"
@@ -145,7 +145,7 @@ bool Text(Parser &p, std::string &out) {
     const Token &t = p.Peek();
     if (t.kind != TokenKind::String) return p.Error("expected a \"string\"");
     size_t bad = 0;
-    if (!Utf8ToCp1252(t.text, out, bad))
+    if (!Utf8ToAnsiExact(t.text, out, bad))
         return p.Error("string holds a character that has no Windows-1252 form");
     p.Take();
     return true;
@@ -161,7 +161,7 @@ bool Name(Parser &p, ResourceName &out) {
         return p.Error("expected a resource name or number");
     out.isOrdinal = false;
     size_t bad = 0;
-    if (!Utf8ToCp1252(t.text, out.name, bad) || out.name.empty())
+    if (!Utf8ToAnsiExact(t.text, out.name, bad) || out.name.empty())
         return p.Error("bad resource name");
     p.Take();
     return true;

@@ -73,6 +73,7 @@ TEST(Collection, BrokenRulesAreRefusedWithTheirLine) {
         {"empty record", "uno\n%\n%\ndos\n", 3, "empty quote"},
         {"blank line only", "uno\n%\n\n%\n", 3, "empty quote"},
         {"character outside 1252", "uno\n%\ndos\ntres \xE2\x86\x92 cuatro\n", 4, "Windows-1252"},
+        {"undefined in 1252", "a \xC2\x81 b\n", 1, "no Windows-1252 form"},
         {"invalid UTF-8", "a \xC3\n", 1, "not valid UTF-8"},
         {"unknown escape", "uno\n%\nun \\q\n", 3, "unknown escape"},
         {"raw control character",

@@ -1,0 +1,22 @@
+// The program's start, as Windows started a program: the host, the program's instance (the NE
+// image built into it), then WinMain with the command line, whose result is the exit status.
+#include "ansi_text.h"
+#include "host.h"
+#include "instance.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char **argv) {
+    const char *program = argc > 0 ? argv[0] : "refrano";
+    if (!Win16StartHost(program)) return 1;
+    HINSTANCE instance = Win16LoadInstance(Win16EmbeddedImage());
+    if (!instance) {
+        fprintf(stderr, "%s: the program's resources are damaged\n", program);
+        return 1;
+    }
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i)
+        commandLine += (i > 1 ? " " : "") + Utf8ToAnsi(argv[i]);
+    return WinMain(instance, 0, commandLine.data(), SW_SHOWNORMAL);
+}

@@ -1,0 +1,17 @@
+// Device contexts and fonts: the drawing state that the painting calls share.
+#pragma once
+
+#include "win16.h"
+
+struct DeviceContext {
+    HWND window; // 0: the screen, for measuring only
+    HFONT font;  // 0: the system font
+    COLORREF text;
+    COLORREF background;
+};
+
+DeviceContext *FindDeviceContext(HDC dc);
+// The LOGFONT of a context's selected font.
+const LOGFONT &SelectedFont(const DeviceContext &dc);
+// Where a context may draw: its window's client area.
+RECT DrawableArea(const DeviceContext &dc);

@@ -1,0 +1,127 @@
+// The host interface: what the core asks of a desktop (or of a stand-in for tests), and the
+// few calls by which the host hands the core what happened there.
+//
+// The core holds all behaviour: windows, messages, the queue, timers. A host only carries the
+// native side: a top-level window that mirrors each of the core's, the frame the desktop puts
+// around a client area, the clock, the sounds, and the wait for events. Every call is made on
+// the program's one thread; a host that gets input on another thread must post it from this one
+// when waitForEvents runs. Text passed either way is Windows ANSI (code page 1252).
+//
+// Input comes in as messages: the host posts them with PostMessage (the close button as
+// WM_SYSCOMMAND/SC_CLOSE, the minimize button as WM_SYSCOMMAND/SC_MINIMIZE) or reports a
+// move or resize by the user with Win16HostWindowMoved.
+#pragma once
+
+#include "host_dialogs.h"
+#include "icon_image.h"
+#include "resource_templates.h"
+#include "win16.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+inline constexpr DWORD WaitForever = 0xFFFFFFFF;
+
+struct HostFontMetrics {
+    int16_t height;       // of a line
+    int16_t averageWidth; // of a character; tabs stop every eight
+};
+
+enum class HostShow { Hide, ShowWithoutActivating, Show, Minimize };
+
+// The window that has the keyboard on the desktop. While the screen saver or the screen locker
+// runs, it is what is active, whatever had the focus before.
+enum class HostActiveKind { None, Ours, OtherProgram, ScreenSaver };
+struct HostActiveWindow {
+    HostActiveKind kind;
+    HWND ours;           // Ours: which of the core's windows
+    std::string program; // OtherProgram: its executable's path, empty when it cannot be had
+};
+
+struct HostWindowSpec {
+    DWORD style;
+    DWORD exStyle; // WS_EX_TOPMOST keeps the window above the others
+    const char *caption;
+    RECT outer;                                // in screen coordinates
+    const std::vector<MenuTemplateItem> *menu; // the menu bar, or none
+    HICON icon;                                // for the frame and the task bar, or 0
+};
+
+struct Win16Host {
+    // Makes the native window; false when the desktop cannot. It starts hidden. The spec's
+    // texts and menu are the caller's: the host copies what it keeps.
+    bool (*createWindow)(HWND window, const HostWindowSpec &spec);
+    void (*destroyWindow)(HWND window);
+    void (*showWindow)(HWND window, HostShow how);
+    // Places the window's outer rectangle, in screen coordinates.
+    void (*moveWindow)(HWND window, RECT outer);
+    // How far the frame (caption, borders, menu bar) reaches in from each side of the outer
+    // rectangle to the client area, for a window of that style.
+    RECT (*frameInsets)(DWORD style, DWORD exStyle, bool hasMenu);
+    // Milliseconds since the desktop started; wraps after 49.7 days.
+    DWORD (*tickCount)();
+    // Blocks until input may have been posted, one of fds is readable, or timeoutMs have passed
+    // (WaitForever: no limit). It may return early; the core looks again and waits again.
+    void (*waitForEvents)(DWORD timeoutMs, std::span<const int> fds);
+    // MessageBeep: 0xFFFF the plain bell, MB_OK and the MB_ICON values the matching sounds.
+    void (*beep)(UINT type);
+
+    // Text. The host maps a LOGFONT to a real font ("System" and "MS Sans Serif" are the
+    // desktop's interface font; a negative height is the character height in pixels, 0 the
+    // face's usual size) and measures and draws with it.
+    HostFontMetrics (*fontMetrics)(const LOGFONT &font);
+    int16_t (*textWidth)(const LOGFONT &font, const char *text, int16_t length);
+
+    // Drawing into a window's client area, in its coordinates, nothing outside clip. Text
+    // lies with its top at y, on the background colour.
+    void (*drawText)(HWND window, RECT clip, int16_t x, int16_t y, const LOGFONT &font,
+                     const char *text, int16_t length, COLORREF textColour, COLORREF background);
+    void (*drawIcon)(HWND window, RECT clip, int16_t x, int16_t y, const IconPixels &icon);
+    void (*fillRect)(HWND window, RECT rect, COLORREF colour);
+    // A paint pass (or drawing through GetDC) has ended: what was drawn may be shown.
+    void (*drawingDone)(HWND window);
+
+    int16_t (*logPixelsY)();
+    COLORREF (*sysColor)(int16_t index);
+    HostActiveWindow (*activeWindow)();
+
+    // Dialogs, message boxes and the font chooser. Optional: without the first four no dialog
+    // can be made (DialogBoxParam gives -1), without messageBox MessageBox gives 0, without
+    // chooseFont ChooseFont gives FALSE. The core keeps the controls' state and all of a
+    // dialog's behaviour; the host shows native controls and reports the user (host_dialogs.h).
+    //
+    // The dialog's native window, hidden, modal over its owner's (owner 0: none). The core shows
+    // it with showWindow and ends it, and its native controls with it, with destroyWindow.
+    bool (*createDialog)(HWND dialog, HWND owner, const HostWindowSpec &spec);
+    bool (*createControl)(HWND control, HWND dialog, const HostControlSpec &spec);
+    // The control's state changed; the host shows the state given.
+    void (*updateControl)(HWND control, const HostControlState &state);
+    // The keyboard focus went to this control within its dialog.
+    void (*focusControl)(HWND control);
+    // The next two block until the user answers; the program's messages wait meanwhile.
+    // A message box with the MB_ icon and buttons of type: the id of the button pressed.
+    int16_t (*messageBox)(HWND owner, const char *text, const char *caption, UINT type);
+    // The font chooser with the CF_ flags, started from font (an empty face: the desktop's
+    // usual font). True when the user confirms one: it is in font, with its height negative in
+    // pixels, and its size in tenths of a point in pointSize.
+    bool (*chooseFont)(HWND owner, DWORD flags, LOGFONT &font, int16_t &pointSize);
+};
+
+// Installs the host and starts afresh: no classes, windows, timers or messages remain.
+void Win16SetHost(const Win16Host *host);
+
+// The layer's main starts its host with this, which each host library defines: the host is
+// installed, or false, with the reason on standard error, when it cannot be (no display).
+bool Win16StartHost(const char *program);
+
+// The user went through the window's menu: opened it, highlighted the items of highlighted
+// in turn, and chose chosen (0: closed it without a choice). The window gets WM_INITMENU,
+// WM_MENUSELECT for each item, WM_MENUSELECT with 0xFFFF and 0 as the menu closes, and then,
+// for a choice, WM_COMMAND with its id in the queue. There are no menu handles here: wParam
+// of WM_INITMENU and the high word of WM_MENUSELECT's lParam are 0.
+void Win16HostMenuSession(HWND window, std::span<const UINT> highlighted, UINT chosen);
+
+// The user moved or resized the window on the desktop: the core takes the new outer rectangle
+// and sends WM_MOVE and WM_SIZE as MoveWindow would.
+void Win16HostWindowMoved(HWND window, RECT outer);

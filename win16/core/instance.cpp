@@ -1,0 +1,87 @@
+// Instances and the resource calls: strings, icons, the cursor, menu and dialog templates.
+#include "instance.h"
+
+#include "core_state.h"
+
+#include <cstring>
+
+namespace {
+
+// The arrow is the only cursor the program asks for; the host draws its own.
+constexpr HCURSOR ArrowCursor = 1;
+
+} // namespace
+
+HINSTANCE Win16LoadInstance(std::span<const uint8_t> image) {
+    std::vector<NeResource> resources;
+    if (!ReadNeResources(image, &resources)) return 0;
+    HINSTANCE handle = FreeHandleIn(Core().instances, Core().lastInstance);
+    Core().instances[handle] = std::move(resources);
+    return handle;
+}
+
+const NeResource *FindInstanceResource(HINSTANCE instance, LPCSTR name, uint16_t type) {
+    auto it = Core().instances.find(instance);
+    if (it == Core().instances.end() || !name) return nullptr;
+    bool numbered = IS_INTRESOURCE(name);
+    auto number = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(name));
+    for (const NeResource &r : it->second)
+        if (r.type == type && (numbered ? r.id == number : r.id == 0 && NameEquals(r.name, name)))
+            return &r;
+    return nullptr;
+}
+
+std::optional<std::vector<MenuTemplateItem>> LoadMenuTemplate(HINSTANCE instance, LPCSTR name) {
+    const NeResource *r = FindInstanceResource(instance, name, RT_MENU);
+    return r ? ParseMenuTemplate(r->data) : std::nullopt;
+}
+
+std::optional<DialogTemplate> LoadDialogTemplate(HINSTANCE instance, LPCSTR name) {
+    const NeResource *r = FindInstanceResource(instance, name, RT_DIALOG);
+    return r ? ParseDialogTemplate(r->data) : std::nullopt;
+}
+
+const IconPixels *IconImage(HICON icon) {
+    auto it = Core().icons.find(icon);
+    return it == Core().icons.end() ? nullptr : &it->second;
+}
+
+// Strings live sixteen to a block, block n / 16 + 1, each a length byte and its characters.
+int16_t WINAPI LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int16_t size) {
+    if (!buffer || size <= 0) return 0;
+    buffer[0] = '\0';
+    const NeResource *block =
+        FindInstanceResource(instance, MAKEINTRESOURCE(id / 16 + 1), RT_STRING);
+    if (!block) return 0;
+    size_t at = 0;
+    for (UINT k = 0; k < id % 16 && at < block->data.size(); ++k)
+        at += 1 + block->data[at];
+    if (at >= block->data.size()) return 0;
+    size_t length = std::min<size_t>(block->data[at], block->data.size() - at - 1);
+    length = std::min(length, static_cast<size_t>(size - 1));
+    memcpy(buffer, block->data.data() + at + 1, length);
+    buffer[length] = '\0';
+    return static_cast<int16_t>(length);
+}
+
+// The group's image nearest the system icon size.
+HICON WINAPI LoadIcon(HINSTANCE instance, LPCSTR name) {
+    const NeResource *group = FindInstanceResource(instance, name, RT_GROUP_ICON);
+    std::optional<uint16_t> image =
+        group ? ChooseGroupIconImage(group->data, 32, 32) : std::nullopt;
+    const NeResource *bits =
+        image ? FindInstanceResource(instance, MAKEINTRESOURCE(*image), RT_ICON) : nullptr;
+    std::optional<IconPixels> pixels = bits ? DecodeIconImage(bits->data) : std::nullopt;
+    if (!pixels) return 0;
+    HICON handle = FreeHandleIn(Core().icons, Core().lastIcon);
+    Core().icons[handle] = std::move(*pixels);
+    return handle;
+}
+
+BOOL WINAPI DestroyIcon(HICON icon) {
+    return Core().icons.erase(icon) ? TRUE : FALSE;
+}
+
+HCURSOR WINAPI LoadCursor(HINSTANCE instance, LPCSTR name) {
+    return !instance && name == IDC_ARROW ? ArrowCursor : 0;
+}

@@ -1,0 +1,155 @@
+#include "profile_text.h"
+
+#include "ansi_text.h"
+
+namespace {
+
+constexpr size_t None = std::string::npos;
+
+// One line of the file: its text is [start, textEnd), its line end [textEnd, end).
+struct LineSpan {
+    size_t start = 0, textEnd = 0, end = 0;
+};
+
+bool NextLine(std::string_view bytes, size_t *pos, LineSpan *line) {
+    if (*pos >= bytes.size()) return false;
+    size_t lf = bytes.find('\n', *pos);
+    line->start = *pos;
+    line->end = lf == None ? bytes.size() : lf + 1;
+    line->textEnd = lf == None ? bytes.size() : lf;
+    if (lf != None && lf > *pos && bytes[lf - 1] == '\r') --line->textEnd;
+    *pos = line->end;
+    return true;
+}
+
+enum class LineKind { Blank, Comment, Section, Key, Other };
+
+// The marks of the syntax are ASCII, the same bytes in UTF-8 and in 1252, so a line is cut up
+// as it is on disk; only names and the value sought are converted.
+struct ParsedLine {
+    LineKind kind;
+    std::string_view name;  // section or key, as on disk
+    std::string_view value; // of a key, as on disk
+};
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+ParsedLine ParseLine(std::string_view bytes, LineSpan span) {
+    std::string_view s = Trim(bytes.substr(span.start, span.textEnd - span.start));
+    if (s.empty()) return {LineKind::Blank, {}, {}};
+    if (s.front() == ';') return {LineKind::Comment, {}, {}};
+    if (s.front() == '[') return {LineKind::Section, Trim(s.substr(1, s.find(']') - 1)), {}};
+    size_t eq = s.find('=');
+    if (eq == None) return {LineKind::Other, {}, {}};
+    return {LineKind::Key, Trim(s.substr(0, eq)), Trim(s.substr(eq + 1))};
+}
+
+std::string AsAnsi(const ProfileText &profile, std::string_view text) {
+    return profile.utf8 ? Utf8ToAnsi(text) : std::string(text);
+}
+
+char FoldCase(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+bool SameName(const ProfileText &profile, std::string_view onDisk, std::string_view wanted) {
+    // A character takes one to four bytes on disk.
+    if (onDisk.size() < wanted.size() || onDisk.size() > 4 * wanted.size()) return false;
+    std::string a = AsAnsi(profile, onDisk);
+    if (a.size() != wanted.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldCase(a[i]) != FoldCase(wanted[i])) return false;
+    return true;
+}
+
+// Where a key lies in the file, or where it would go.
+struct KeyPlace {
+    bool sectionFound = false;
+    LineSpan lastKey; // the section's last key line, else its header
+    std::optional<LineSpan> key;
+    std::string value;
+    LineSpan lastLine; // of the file
+};
+
+KeyPlace LocateKey(const ProfileText &profile, std::string_view section, std::string_view key) {
+    KeyPlace place;
+    LineSpan span;
+    for (size_t pos = 0; NextLine(profile.bytes, &pos, &span);) {
+        place.lastLine = span;
+        ParsedLine line = ParseLine(profile.bytes, span);
+        if (line.kind == LineKind::Section) {
+            if (place.sectionFound) break;
+            if (SameName(profile, line.name, section))
+                place.sectionFound = true, place.lastKey = span;
+        } else if (place.sectionFound && line.kind == LineKind::Key) {
+            place.lastKey = span;
+            if (SameName(profile, line.name, key)) {
+                place.key = span;
+                place.value = AsAnsi(profile, line.value);
+                break;
+            }
+        }
+    }
+    return place;
+}
+
+// The line end the file already uses, so that added lines look like the others.
+std::string_view LineEnd(std::string_view bytes) {
+    size_t lf = bytes.find('\n');
+    return lf != None && lf > 0 && bytes[lf - 1] == '\r' ? "\r\n" : "\n";
+}
+
+std::string AsUtf8(const ProfileText &profile, size_t from, size_t to) {
+    std::string_view part(profile.bytes.data() + from, to - from);
+    return profile.utf8 ? std::string(part) : AnsiToUtf8(part);
+}
+
+} // namespace
+
+ProfileText ParseProfileText(std::string bytes) {
+    bool utf8 = IsValidUtf8(bytes);
+    return {std::move(bytes), utf8};
+}
+
+std::optional<std::string> FindProfileValue(const ProfileText &profile, std::string_view section,
+                                            std::string_view key) {
+    KeyPlace place = LocateKey(profile, section, key);
+    if (!place.key) return std::nullopt;
+    return place.value;
+}
+
+// The new text goes between the bytes before `from` and those from `to` on.
+std::string SetProfileValue(const ProfileText &profile, std::string_view section,
+                            std::string_view key, std::string_view value) {
+    KeyPlace place = LocateKey(profile, section, key);
+    std::string end(LineEnd(profile.bytes));
+    std::string keyLine = AnsiToUtf8(std::string(key) + "=" + std::string(value));
+    size_t from = profile.bytes.size(), to = from;
+    std::string text;
+    if (place.key) {
+        from = place.key->start, to = place.key->textEnd;
+        text = keyLine;
+    } else if (place.sectionFound) {
+        from = to = place.lastKey.end;
+        text = (place.lastKey.end == place.lastKey.textEnd ? end : "") + keyLine + end;
+    } else {
+        const LineSpan &last = place.lastLine;
+        bool empty = profile.bytes.empty();
+        std::string_view lastText(profile.bytes.data() + last.start, last.textEnd - last.start);
+        // A blank line keeps sections apart, as an editor's user would leave them.
+        if (!empty && last.end == last.textEnd) text += end;
+        if (!empty && !Trim(lastText).empty()) text += end;
+        text += AnsiToUtf8("[" + std::string(section) + "]") + end + keyLine + end;
+    }
+    return AsUtf8(profile, 0, from) + text + AsUtf8(profile, to, profile.bytes.size());
+}

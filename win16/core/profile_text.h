@@ -1,0 +1,25 @@
+// The text of a profile file: lines of "[section]", "key=value" and "; comment", looked up
+// and edited the way Windows does. Names match ignoring the case of A to Z, blanks around
+// names and values do not count, only the first of repeated sections or keys is seen, and an
+// edit rewrites one line and keeps every other byte of the file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct ProfileText {
+    std::string bytes; // as on disk
+    bool utf8;         // else read as Windows ANSI, as a file from Windows is
+};
+
+ProfileText ParseProfileText(std::string bytes);
+
+// The value (Windows ANSI, blanks trimmed) of the key in the first section of that name.
+std::optional<std::string> FindProfileValue(const ProfileText &profile, std::string_view section,
+                                            std::string_view key);
+
+// The UTF-8 bytes of the file with key set to value (Windows ANSI), the section and the key
+// added where they are missing.
+std::string SetProfileValue(const ProfileText &profile, std::string_view section,
+                            std::string_view key, std::string_view value);

@@ -1,0 +1,5 @@
+#include "core_state.h"
+
+void WINAPI MessageBeep(UINT type) {
+    Host().beep(type);
+}

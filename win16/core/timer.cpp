@@ -1,0 +1,58 @@
+// Timers: each due timer yields one WM_TIMER however many periods went by, and its next
+// period starts when that message is taken.
+#include "core_state.h"
+
+#include <algorithm>
+
+namespace {
+
+// Signed distance, so that a due time past the wrap of the tick count still compares right.
+int32_t Until(DWORD due, DWORD now) {
+    return static_cast<int32_t>(due - now);
+}
+
+} // namespace
+
+// A timer procedure is refused: a 32-bit lParam cannot carry it, and the program takes its
+// ticks as messages.
+UINT WINAPI SetTimer(HWND window, UINT id, UINT period, TIMERPROC proc) {
+    if (!FindWindowRecord(window) || proc) return 0;
+    KillTimer(window, id);
+    Core().timers.push_back({window, id, period, GetTickCount() + period});
+    return id ? id : 1;
+}
+
+BOOL WINAPI KillTimer(HWND window, UINT id) {
+    size_t removed = std::erase_if(
+        Core().timers, [&](const Timer &t) { return t.window == window && t.id == id; });
+    return removed ? TRUE : FALSE;
+}
+
+DWORD WINAPI GetTickCount(void) {
+    return Host().tickCount();
+}
+
+void ForgetWindowTimers(HWND window) {
+    std::erase_if(Core().timers, [window](const Timer &t) { return t.window == window; });
+}
+
+bool TakeDueTimer(HWND filter, MSG *msg) {
+    DWORD now = GetTickCount();
+    Timer *first = nullptr;
+    for (Timer &t : Core().timers)
+        if ((!filter || t.window == filter) && Until(t.due, now) <= 0 &&
+            (!first || Until(t.due, first->due) < 0))
+            first = &t;
+    if (!first) return false;
+    *msg = {first->window, WM_TIMER, first->id, 0, now, {}};
+    first->due = now + first->period;
+    return true;
+}
+
+DWORD TimeToNextTimer() {
+    DWORD now = GetTickCount();
+    DWORD wait = WaitForever;
+    for (const Timer &t : Core().timers)
+        wait = std::min(wait, static_cast<DWORD>(std::max(Until(t.due, now), 0)));
+    return wait;
+}

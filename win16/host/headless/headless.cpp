@@ -1,0 +1,268 @@
+#include "headless.h"
+
+#include "headless_dialog_host.h"
+#include "headless_program.h"
+#include "host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <poll.h>
+
+namespace {
+
+struct HeadlessState {
+    DWORD ticks = 0;
+    int waits = 0;
+    std::function<void()> idle;
+    std::map<HWND, HeadlessWindow> windows;
+    std::vector<UINT> beeps;
+    std::vector<HeadlessDrawing> drawings;
+    std::map<HWND, int> drawingsDone;
+    HostActiveWindow active{HostActiveKind::None, 0, {}};
+    bool screenSaver = false;
+};
+
+HeadlessState &State() {
+    static HeadlessState state;
+    return state;
+}
+
+bool CreateHostWindow(HWND window, const HostWindowSpec &spec) {
+    HeadlessWindow &w = State().windows[window];
+    w = HeadlessWindow{};
+    w.exists = true;
+    w.style = spec.style;
+    w.exStyle = spec.exStyle;
+    w.caption = spec.caption;
+    w.outer = spec.outer;
+    if (spec.menu) w.menu = *spec.menu;
+    w.icon = spec.icon;
+    return true;
+}
+
+void DestroyHostWindow(HWND window) {
+    State().windows.erase(window);
+}
+
+void ShowHostWindow(HWND window, HostShow how) {
+    HeadlessWindow &w = State().windows[window];
+    if (how == HostShow::Minimize) {
+        w.minimized = true;
+        return;
+    }
+    if (how != HostShow::Hide && !w.visible) ++w.shows;
+    w.visible = how != HostShow::Hide;
+    w.minimized = false;
+    w.active = how == HostShow::Show;
+}
+
+void MoveHostWindow(HWND window, RECT outer) {
+    State().windows[window].outer = outer;
+}
+
+RECT FrameInsets(DWORD style, DWORD, bool hasMenu) {
+    int16_t border = style & (WS_THICKFRAME | WS_BORDER) ? HeadlessBorder : 0;
+    int16_t caption = (style & WS_CAPTION) == WS_CAPTION ? HeadlessCaption : 0;
+    int16_t menu = hasMenu ? HeadlessMenuBar : 0;
+    return {border, static_cast<int16_t>(border + caption + menu), border, border};
+}
+
+DWORD TickCount() {
+    return State().ticks;
+}
+
+// Sockets are real even here: what is already readable comes first, and a wait without end
+// on sockets blocks on them for real (a copy waiting for another's message).
+bool PollSockets(std::span<const int> fds, int timeoutMs) {
+    std::vector<pollfd> polled;
+    for (int fd : fds)
+        polled.push_back({fd, POLLIN, 0});
+    return !polled.empty() && poll(polled.data(), polled.size(), timeoutMs) > 0;
+}
+
+void WaitForEvents(DWORD timeoutMs, std::span<const int> fds) {
+    HeadlessState &s = State();
+    ++s.waits;
+    if (PollSockets(fds, 0)) return;
+    if (HeadlessProgramWaits(timeoutMs)) return;
+    if (s.idle) {
+        s.idle();
+        return;
+    }
+    if (timeoutMs != WaitForever) {
+        s.ticks += timeoutMs;
+        return;
+    }
+    if (fds.empty()) {
+        fprintf(stderr, "headless host: the program waits for an event that can never come\n");
+        abort();
+    }
+    PollSockets(fds, -1);
+}
+
+void Beep(UINT type) {
+    State().beeps.push_back(type);
+}
+
+HostFontMetrics FontMetrics(const LOGFONT &font) {
+    int16_t height = font.lfHeight < 0   ? static_cast<int16_t>(-font.lfHeight)
+                     : font.lfHeight > 0 ? font.lfHeight
+                                         : HeadlessDefaultFontHeight;
+    auto width = static_cast<int16_t>(height / 2 + (font.lfWeight >= FW_BOLD ? 1 : 0));
+    return {height, width};
+}
+
+int16_t TextWidth(const LOGFONT &font, const char *, int16_t length) {
+    return static_cast<int16_t>(FontMetrics(font).averageWidth * length);
+}
+
+void DrawText(HWND window, RECT clip, int16_t x, int16_t y, const LOGFONT &font, const char *text,
+              int16_t length, COLORREF colour, COLORREF background) {
+    State().drawings.push_back({window, HeadlessDrawing::Text, x, y, clip,
+                                std::string(text, length), font, colour, background, 0});
+}
+
+void DrawIcon(HWND window, RECT clip, int16_t x, int16_t y, const IconPixels &icon) {
+    State().drawings.push_back(
+        {window, HeadlessDrawing::Icon, x, y, clip, "", {}, 0, 0, icon.width, icon.argb});
+}
+
+void FillRect(HWND window, RECT rect, COLORREF colour) {
+    State().drawings.push_back(
+        {window, HeadlessDrawing::Fill, rect.left, rect.top, rect, "", {}, colour, 0, 0});
+}
+
+void DrawingDone(HWND window) {
+    ++State().drawingsDone[window];
+}
+
+int16_t LogPixelsY() {
+    return HeadlessLogPixelsY;
+}
+
+COLORREF SysColor(int16_t index) {
+    if (index == COLOR_WINDOW) return RGB(255, 255, 255);
+    if (index == COLOR_WINDOWTEXT) return RGB(0, 0, 0);
+    return RGB(192, 192, 192);
+}
+
+HostActiveWindow ActiveWindow() {
+    if (State().screenSaver) return {HostActiveKind::ScreenSaver, 0, {}};
+    return State().active;
+}
+
+bool CreateHostDialog(HWND dialog, HWND owner, const HostWindowSpec &spec) {
+    return CreateHostWindow(dialog, spec) && HeadlessDialogCreated(dialog, owner, spec);
+}
+
+constexpr Win16Host HeadlessHost = {
+    CreateHostWindow, DestroyHostWindow, ShowHostWindow, MoveHostWindow, FrameInsets,
+    TickCount,        WaitForEvents,     Beep,           FontMetrics,    TextWidth,
+    DrawText,         DrawIcon,          FillRect,       DrawingDone,    LogPixelsY,
+    SysColor,         ActiveWindow,
+    CreateHostDialog, HeadlessCreateControl, HeadlessUpdateControl, HeadlessFocusControl,
+    HeadlessShowMessageBox, HeadlessChooseFont,
+};
+
+} // namespace
+
+void HeadlessStart(DWORD startTicks) {
+    State() = HeadlessState{};
+    HeadlessForgetDialogs();
+    State().ticks = startTicks;
+    Win16SetHost(&HeadlessHost);
+}
+
+// A program built on the headless host starts its virtual clock at the usual tick.
+bool Win16StartHost(const char *) {
+    HeadlessStart();
+    return true;
+}
+
+void HeadlessAdvance(DWORD milliseconds) {
+    State().ticks += milliseconds;
+}
+
+void HeadlessSetIdle(std::function<void()> action) {
+    State().idle = std::move(action);
+}
+
+int HeadlessWaitCount() {
+    return State().waits;
+}
+
+HeadlessWindow HeadlessWindowState(HWND window) {
+    auto it = State().windows.find(window);
+    return it == State().windows.end() ? HeadlessWindow{} : it->second;
+}
+
+void HeadlessUserMoves(HWND window, RECT outer) {
+    MoveHostWindow(window, outer);
+    Win16HostWindowMoved(window, outer);
+}
+
+void HeadlessUserActivates(HWND window) {
+    State().active = {HostActiveKind::Ours, window, {}};
+}
+
+void HeadlessOtherProgramActive(const std::string &path) {
+    State().active = {HostActiveKind::OtherProgram, 0, path};
+}
+
+void HeadlessNothingActive() {
+    State().active = {HostActiveKind::None, 0, {}};
+}
+
+void HeadlessScreenSaverRuns(bool running) {
+    State().screenSaver = running;
+}
+
+std::vector<UINT> HeadlessBeeps() {
+    return State().beeps;
+}
+
+std::vector<HeadlessDrawing> HeadlessDrawings(HWND window) {
+    std::vector<HeadlessDrawing> drawn;
+    for (const HeadlessDrawing &d : State().drawings)
+        if (d.window == window) drawn.push_back(d);
+    return drawn;
+}
+
+void HeadlessClearDrawings() {
+    State().drawings.clear();
+}
+
+int HeadlessDrawingsDone(HWND window) {
+    return State().drawingsDone[window];
+}
+
+namespace {
+
+// The ids highlighted on the way to the item: its popups' positions count as 0.
+bool PathTo(const std::vector<MenuTemplateItem> &items, UINT id, std::vector<UINT> &path) {
+    for (const MenuTemplateItem &item : items) {
+        path.push_back(item.flags & MF_POPUP ? 0 : item.id);
+        if (item.flags & MF_POPUP ? PathTo(item.items, id, path) : item.id == id) return true;
+        path.pop_back();
+    }
+    return false;
+}
+
+} // namespace
+
+bool HeadlessUserChoosesMenuItem(HWND window, UINT id) {
+    std::vector<UINT> path;
+    if (!id || !PathTo(HeadlessWindowState(window).menu, id, path)) return false;
+    Win16HostMenuSession(window, path, id);
+    return true;
+}
+
+void HeadlessUserBrowsesMenu(HWND window) {
+    std::vector<UINT> path;
+    const std::vector<MenuTemplateItem> &menu = State().windows[window].menu;
+    if (!menu.empty())
+        for (const MenuTemplateItem &item : menu[0].items)
+            path.push_back(item.id);
+    Win16HostMenuSession(window, path, 0);
+}

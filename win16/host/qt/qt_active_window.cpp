@@ -1,0 +1,76 @@
+// The window that has the keyboard on the desktop, as the window manager announces it
+// (_NET_ACTIVE_WINDOW on the root window), and the program behind it: the process the window
+// names in _NET_WM_PID, when it runs on this machine, and that process's executable. A running
+// screen saver or screen locker comes first, whatever window had the focus before it.
+#include "ansi_text.h"
+#include "qt_host_state.h"
+#include "qt_screen_saver.h"
+
+#include <QWidget>
+
+// Named before the X headers, whose None is a macro.
+constexpr HostActiveKind NoActiveWindow = HostActiveKind::None;
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <climits>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// A window's property of 32-bit items, its first item; nothing when it is not there.
+std::optional<unsigned long> FirstItem(Display *display, Window window, const char *name,
+                                       Atom type) {
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    std::optional<unsigned long> item;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1, False, type,
+                           &actualType, &format, &count, &after, &data) == Success &&
+        actualType == type && format == 32 && count == 1)
+        item = *reinterpret_cast<unsigned long *>(data);
+    if (data) XFree(data);
+    return item;
+}
+
+// A process id means something here only for a window of a program on this machine.
+bool RunsHere(Display *display, Window window) {
+    XTextProperty machine{};
+    if (!XGetWMClientMachine(display, window, &machine)) return true;
+    std::string theirs(reinterpret_cast<const char *>(machine.value), machine.nitems);
+    XFree(machine.value);
+    char ours[HOST_NAME_MAX + 1] = {};
+    gethostname(ours, sizeof ours - 1);
+    return theirs == ours;
+}
+
+std::string ProgramOf(Display *display, Window window) {
+    std::optional<unsigned long> pid = FirstItem(display, window, "_NET_WM_PID", XA_CARDINAL);
+    if (!pid || !RunsHere(display, window)) return "";
+    char path[PATH_MAX];
+    std::string link = "/proc/" + std::to_string(*pid) + "/exe";
+    ssize_t n = readlink(link.c_str(), path, sizeof path);
+    return n > 0 ? Utf8ToAnsi({path, static_cast<size_t>(n)}) : "";
+}
+
+HWND OursWithNativeWindow(Window native) {
+    for (const auto &[window, w] : QtHost().windows)
+        if (w.frame->internalWinId() == native) return window;
+    return 0;
+}
+
+} // namespace
+
+HostActiveWindow QtActiveWindow() {
+    if (ScreenSaverRuns()) return {HostActiveKind::ScreenSaver, 0, ""};
+    Display *display = QtX11Display();
+    if (!display) return {NoActiveWindow, 0, ""};
+    std::optional<unsigned long> active =
+        FirstItem(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    if (!active || *active == None) return {NoActiveWindow, 0, ""};
+    if (HWND ours = OursWithNativeWindow(*active)) return {HostActiveKind::Ours, ours, ""};
+    return {HostActiveKind::OtherProgram, 0, ProgramOf(display, *active)};
+}

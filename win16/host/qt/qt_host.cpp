@@ -1,0 +1,126 @@
+// The host's table and its start: Qt on the desktop's X display, in device pixels, with the
+// program's own event loop (the core's GetMessage) driving Qt's.
+#include "qt_host.h"
+
+#include "ansi_text.h"
+#include "qt_host_functions.h"
+#include "qt_host_state.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QEvent>
+#include <QVariant>
+
+#include <X11/Xlib.h>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+namespace {
+
+// One filter for every widget of the host, so that the host needs no widget classes of its
+// own: each event goes to the file that handles its concern.
+class HostEvents : public QObject {
+  public:
+    bool eventFilter(QObject *widget, QEvent *event) override {
+        HWND window = WindowOfWidget(widget);
+        if (!window) return false;
+        return ClientPaintEvent(window, widget, event) || WindowEvent(window, widget, event);
+    }
+};
+
+// Milliseconds since boot, suspended time included, as Windows counted them.
+DWORD TickCount() {
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<DWORD>(static_cast<uint64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000);
+}
+
+constexpr Win16Host QtHostTable = {
+    .createWindow = CreateQtWindow,
+    .destroyWindow = DestroyQtWindow,
+    .showWindow = ShowQtWindow,
+    .moveWindow = MoveQtWindow,
+    .frameInsets = QtFrameInsets,
+    .tickCount = TickCount,
+    .waitForEvents = WaitForQtEvents,
+    .beep = PlayBeep,
+    .fontMetrics = QtFontMetrics,
+    .textWidth = QtTextWidth,
+    .drawText = QtDrawText,
+    .drawIcon = QtDrawIcon,
+    .fillRect = QtFillRect,
+    .drawingDone = QtDrawingDone,
+    .logPixelsY = QtLogPixelsY,
+    .sysColor = QtSysColor,
+    .activeWindow = QtActiveWindow,
+};
+
+// Qt ends the program when it cannot reach its display; asking first lets the caller say so.
+bool DisplayReachable() {
+    Display *display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    XCloseDisplay(display);
+    return true;
+}
+
+} // namespace
+
+QtHostState &QtHost() {
+    static QtHostState state;
+    return state;
+}
+
+QtWindow *FindQtWindow(HWND window) {
+    auto it = QtHost().windows.find(window);
+    return it == QtHost().windows.end() ? nullptr : &it->second;
+}
+
+HWND WindowOfWidget(const QObject *widget) {
+    return static_cast<HWND>(widget->property("win16Window").toUInt());
+}
+
+void TagWidget(QObject *widget, HWND window) {
+    widget->setProperty("win16Window", QVariant(static_cast<unsigned>(window)));
+    widget->installEventFilter(QtHost().events);
+}
+
+QString AnsiToQString(std::string_view ansi) {
+    return QString::fromStdString(AnsiToUtf8(ansi));
+}
+
+std::string QStringToAnsi(const QString &text) {
+    return Utf8ToAnsi(text.toStdString());
+}
+
+QColor ColourOf(COLORREF colour) {
+    return QColor(colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF);
+}
+
+_XDisplay *QtX11Display() {
+    auto *x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->display() : nullptr;
+}
+
+bool QtHostStart(const char *program) {
+    // Under Wayland the window goes through XWayland: placement and staying on top need X11.
+    setenv("QT_QPA_PLATFORM", "xcb", 0);
+    // The program works in device pixels and scales its fonts by the screen's pixels per inch.
+    setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 0);
+    if (!DisplayReachable()) {
+        fprintf(stderr, "%s: no X display to show the window on (DISPLAY=%s)\n", program,
+                getenv("DISPLAY") ? getenv("DISPLAY") : "");
+        return false;
+    }
+    static std::string name = program;
+    static int argc = 1;
+    static char *argv[] = {name.data(), nullptr};
+    static QApplication *app = new QApplication(argc, argv);
+    app->setQuitOnLastWindowClosed(false); // the program ends itself
+    static HostEvents events;
+    QtHost().events = &events;
+    StartSessionWatch();
+    Win16SetHost(&QtHostTable);
+    return true;
+}

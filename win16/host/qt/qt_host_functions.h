@@ -1,0 +1,36 @@
+// The entries of the Qt host's table, each in the file of its concern.
+#pragma once
+
+#include "host.h"
+
+// qt_windows.cpp
+bool CreateQtWindow(HWND window, const HostWindowSpec &spec);
+void DestroyQtWindow(HWND window);
+void ShowQtWindow(HWND window, HostShow how);
+void MoveQtWindow(HWND window, RECT outer);
+RECT QtFrameInsets(DWORD style, DWORD exStyle, bool hasMenu);
+
+// qt_event_wait.cpp
+void WaitForQtEvents(DWORD timeoutMs, std::span<const int> fds);
+
+// qt_sound.cpp
+void PlayBeep(UINT type);
+
+// qt_fonts.cpp
+HostFontMetrics QtFontMetrics(const LOGFONT &font);
+int16_t QtTextWidth(const LOGFONT &font, const char *text, int16_t length);
+
+// qt_painting.cpp
+void QtDrawText(HWND window, RECT clip, int16_t x, int16_t y, const LOGFONT &font,
+                const char *text, int16_t length, COLORREF textColour, COLORREF background);
+void QtDrawIcon(HWND window, RECT clip, int16_t x, int16_t y, const IconPixels &icon);
+void QtFillRect(HWND window, RECT rect, COLORREF colour);
+void QtDrawingDone(HWND window);
+int16_t QtLogPixelsY();
+COLORREF QtSysColor(int16_t index);
+
+// qt_active_window.cpp
+HostActiveWindow QtActiveWindow();
+
+// qt_session_end.cpp
+void StartSessionWatch();

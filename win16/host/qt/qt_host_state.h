@@ -1,0 +1,93 @@
+// The Qt host's own records, shared by its files: the native side of each of the core's
+// windows, and the wait in Qt's event loop that input ends early.
+#pragma once
+
+#include "host.h"
+#include "host_dialogs.h"
+
+#include <QImage>
+#include <QObject>
+#include <QRect>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string_view>
+#include <vector>
+
+class QEventLoop;
+class QMenuBar;
+class QWidget;
+class QIcon;
+
+struct QtWindow {
+    QWidget *frame = nullptr;    // the top level; the desktop draws caption and borders round it
+    QMenuBar *menuBar = nullptr; // inside the frame, above the client area
+    QWidget *client = nullptr;   // where the program's drawing shows
+    QImage surface;              // the client area's pixels as the program last drew them
+    RECT insets{};               // what the core was told for this window's style
+    int menuHeight = 0;
+    std::deque<QRect> requested; // frame geometries asked of the desktop, not yet seen
+    QRect seen;                  // the last geometry the desktop reported
+    bool resizable = false;
+    bool minimizedByUser = false; // the desktop iconified it; the program decides
+    bool minimizeAllowed = false; // the program minimized it
+    bool reportQueued = false;    // a move by the person waits to be reported
+};
+
+// A control of a dialog: a Qt widget inside the dialog's client area.
+struct QtControl {
+    QWidget *widget = nullptr;
+    HWND dialog = 0;
+    HostControlKind kind{};
+    DWORD style = 0;
+};
+
+struct QtHostState {
+    std::map<HWND, QtWindow> windows; // the program's windows and its dialogs
+    std::map<HWND, QtControl> controls;
+    QObject *events = nullptr;     // the filter on every widget of the host
+    QEventLoop *waiting = nullptr; // the loop of waitForEvents while it runs
+    std::vector<std::function<void()>> deferred; // calls into the core, for when the wait ends
+};
+
+QtHostState &QtHost();
+QtWindow *FindQtWindow(HWND window);
+// The window a widget of the host belongs to, or 0.
+HWND WindowOfWidget(const QObject *widget);
+void TagWidget(QObject *widget, HWND window);
+
+// Input was posted for the core: the wait in progress ends so that the core looks.
+void WakeCore();
+// What the person did that runs the program (a move, a click in a dialog) is handed to the
+// core when the wait ends, outside Qt's event handling, so that the program never runs inside
+// it and may open a Qt dialog in turn.
+void DeferToCore(std::function<void()> call);
+// As a wait begins: windows whose minimize the program refused come back.
+void RestoreRefusedMinimizes();
+
+// A top level for one of the core's windows or dialogs; owner: the window it stays over.
+QtWindow &MakeTopLevel(HWND window, const HostWindowSpec &spec, QWidget *owner);
+
+// Events of the host's widgets, by concern; each returns true when it consumed the event.
+bool WindowEvent(HWND window, QObject *widget, QEvent *event);
+bool ClientPaintEvent(HWND window, QObject *widget, QEvent *event);
+bool ControlEvent(HWND control, QObject *widget, QEvent *event);
+
+QString AnsiToQString(std::string_view ansi);
+std::string QStringToAnsi(const QString &text);
+QColor ColourOf(COLORREF colour);
+
+// The desktop's frame round a top-level window, caption and borders, from the window manager.
+QMargins DesktopFrameExtents(bool resizable);
+int MenuBarHeight();
+
+// The menu bar of a window, and the messages of a menu session as the person goes through it.
+QMenuBar *MakeMenuBar(HWND window, QWidget *frame, const std::vector<MenuTemplateItem> &items);
+
+QIcon IconOf(HICON icon);
+
+// A handle on the X display Qt talks to, or null when Qt does not run on X11.
+struct _XDisplay;
+_XDisplay *QtX11Display();

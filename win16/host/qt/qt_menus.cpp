@@ -1,0 +1,169 @@
+// The menu bar inside each window, and its menu session as the program sees it: WM_INITMENU
+// when the person enters the menu (a click on the bar, or Alt), WM_MENUSELECT for each item
+// highlighted, WM_MENUSELECT with 0xFFFF and 0 when the menu is left, then WM_COMMAND for a
+// choice. The messages are posted as the person goes, not when the session is over, so that
+// the program pauses while a menu stays open.
+#include "qt_host_state.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProxyStyle>
+#include <QTimer>
+
+#include <map>
+
+namespace {
+
+constexpr UINT MenuHilite = 0x0080; // WM_MENUSELECT's flag for the highlighted item
+
+// A separator in the bar puts what follows at its right end, where the help menu goes; Alt
+// alone enters the bar, as it does on Windows.
+class MenuBarStyle : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *data) const override {
+        if (hint == SH_DrawMenuBarSeparator || hint == SH_MenuBar_AltKeyNavigation) return 1;
+        if (hint == SH_UnderlineShortcut) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+struct MenuSession {
+    QMenuBar *bar = nullptr;
+    bool open = false;
+};
+
+std::map<HWND, MenuSession> &Sessions() {
+    static std::map<HWND, MenuSession> sessions;
+    return sessions;
+}
+
+QStyle *BarStyle() {
+    static MenuBarStyle *style = new MenuBarStyle; // shared by every bar, for the whole run
+    return style;
+}
+
+QMenuBar *NewMenuBar(QWidget *parent) {
+    auto *bar = new QMenuBar(parent);
+    bar->setNativeMenuBar(false);
+    bar->setStyle(BarStyle());
+    return bar;
+}
+
+void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    PostMessage(window, message, wParam, lParam);
+    WakeCore();
+}
+
+// An item of a popup carries its command id; a popup's title in the bar carries 0.
+void Highlighted(HWND window, QAction *action) {
+    if (!action || action->isSeparator()) return;
+    UINT flags = MenuHilite | (action->menu() ? MF_POPUP : 0);
+    Post(window, WM_MENUSELECT, static_cast<WPARAM>(action->data().toUInt()),
+         MAKELPARAM(flags, 0));
+}
+
+void Begin(HWND window) {
+    MenuSession &s = Sessions()[window];
+    if (s.open) return;
+    s.open = true;
+    Post(window, WM_INITMENU, 0, 0);
+    Highlighted(window, s.bar->activeAction());
+}
+
+void End(HWND window) {
+    MenuSession &s = Sessions()[window];
+    if (!s.open) return;
+    s.open = false;
+    Post(window, WM_MENUSELECT, 0, MAKELPARAM(0xFFFF, 0));
+}
+
+// The bar is in use while one of its popups is shown or while it has the keyboard (after Alt).
+bool InUse(const QMenuBar *bar) {
+    if (bar->hasFocus()) return true;
+    for (QAction *action : bar->actions())
+        if (action->menu() && action->menu()->isVisible()) return true;
+    return false;
+}
+
+// A popup closing may be the bar moving on to the next one: look once Qt has finished.
+void EndUnlessInUse(HWND window) {
+    QTimer::singleShot(0, [window] {
+        auto it = Sessions().find(window);
+        if (it != Sessions().end() && !InUse(it->second.bar)) End(window);
+    });
+}
+
+void Chosen(HWND window, QAction *action) {
+    End(window);
+    Post(window, WM_COMMAND, static_cast<WPARAM>(action->data().toUInt()), 0);
+}
+
+void AddItems(HWND window, QMenu *menu, const std::vector<MenuTemplateItem> &items) {
+    for (const MenuTemplateItem &item : items) {
+        if (item.flags & MF_POPUP) {
+            QMenu *sub = menu->addMenu(AnsiToQString(item.text));
+            AddItems(window, sub, item.items);
+        } else if (item.id == 0 && item.text.empty()) {
+            menu->addSeparator();
+        } else {
+            QAction *action = menu->addAction(AnsiToQString(item.text));
+            action->setData(static_cast<unsigned>(item.id));
+            action->setEnabled(!(item.flags & MF_GRAYED));
+            QObject::connect(action, &QAction::triggered, [window, action] { Chosen(window, action); });
+        }
+    }
+    QObject::connect(menu, &QMenu::aboutToShow, [window] { Begin(window); });
+    QObject::connect(menu, &QMenu::aboutToHide, [window] { EndUnlessInUse(window); });
+    QObject::connect(menu, &QMenu::hovered, [window](QAction *a) {
+        if (Sessions()[window].open) Highlighted(window, a);
+    });
+}
+
+void FollowKeyboard() {
+    static bool following = false;
+    if (following) return;
+    following = true;
+    QObject::connect(qApp, &QApplication::focusChanged, [](QWidget *old, QWidget *now) {
+        for (auto &[window, s] : Sessions()) {
+            if (now == s.bar) Begin(window);
+            if (old == s.bar) EndUnlessInUse(window);
+        }
+    });
+}
+
+} // namespace
+
+QMenuBar *MakeMenuBar(HWND window, QWidget *frame, const std::vector<MenuTemplateItem> &items) {
+    QMenuBar *bar = NewMenuBar(frame);
+    for (const MenuTemplateItem &item : items) {
+        if (item.flags & MF_HELP) bar->addSeparator();
+        if (item.flags & MF_POPUP) {
+            QMenu *menu = bar->addMenu(AnsiToQString(item.text));
+            AddItems(window, menu, item.items);
+        } else {
+            QAction *action = bar->addAction(AnsiToQString(item.text));
+            action->setData(static_cast<unsigned>(item.id));
+            QObject::connect(action, &QAction::triggered, [window, action] { Chosen(window, action); });
+        }
+    }
+    Sessions()[window] = {bar, false};
+    QObject::connect(bar, &QMenuBar::hovered, [window](QAction *a) {
+        if (Sessions()[window].open) Highlighted(window, a);
+    });
+    QObject::connect(bar, &QObject::destroyed, [window] { Sessions().erase(window); });
+    FollowKeyboard();
+    return bar;
+}
+
+int MenuBarHeight() {
+    static int height = [] {
+        QMenuBar *bar = NewMenuBar(nullptr);
+        bar->addMenu("&M");
+        int h = bar->sizeHint().height();
+        delete bar;
+        return h;
+    }();
+    return height;
+}

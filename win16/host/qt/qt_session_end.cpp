@@ -1,0 +1,68 @@
+// The end of the desktop session: the session manager's request to save (Qt's
+// commitDataRequest), its order to die, or SIGTERM, as a logout sends it to what has no session
+// manager. Each window then gets WM_ENDSESSION with wParam TRUE, as Windows sent it before it
+// ended a program, and the program ends at once with status 0, without its WM_DESTROY.
+#include "peer_channel.h"
+#include "qt_host_functions.h"
+#include "qt_host_state.h"
+
+#include <QApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+int SignalPipe[2] = {-1, -1};
+
+// Only the self-pipe is touched inside the handler; the rest happens in the event loop.
+void OnTerminate(int) {
+    char byte = 1;
+    [[maybe_unused]] ssize_t n = write(SignalPipe[1], &byte, 1);
+}
+
+[[noreturn]] void EndSession() {
+    std::vector<HWND> windows;
+    for (const auto &[window, w] : QtHost().windows)
+        windows.push_back(window);
+    for (HWND window : windows)
+        SendMessage(window, WM_ENDSESSION, TRUE, 0);
+    ClosePeerChannels();
+    fflush(nullptr);
+    _Exit(0); // Qt's own teardown belongs to a program that returns from its event loop
+}
+
+// The session manager's "die" reaches Qt as a Quit event for the application.
+class QuitWatch : public QObject {
+  public:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Quit) EndSession();
+        return false;
+    }
+};
+
+void WatchSignals() {
+    if (pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    auto *notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, [] { EndSession(); });
+    struct sigaction action {};
+    action.sa_handler = OnTerminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+} // namespace
+
+void StartSessionWatch() {
+    WatchSignals();
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest,
+                     [](QSessionManager &) { EndSession(); });
+    static QuitWatch quit;
+    qApp->installEventFilter(&quit);
+}

@@ -1,0 +1,230 @@
+// Top-level windows: each of the core's windows is a Qt top level holding the menu bar and the
+// client area. The desktop's frame goes round it; the core's outer rectangle is the client area
+// grown by the insets the core was given, so the two rectangles always agree, whatever the
+// window manager does. The person's moves, resizes, minimize and close reach the program as
+// it expects them; the host never minimizes a window on its own.
+#include "instance.h"
+#include "qt_host_functions.h"
+#include "qt_host_state.h"
+
+#include <QEvent>
+#include <QIcon>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QWidget>
+#include <QWindowStateChangeEvent>
+
+namespace {
+
+constexpr size_t MaxRequested = 16;
+
+bool Resizable(DWORD style) { return style & WS_THICKFRAME; }
+
+bool Framed(DWORD style) {
+    return (style & WS_CAPTION) || (style & (WS_THICKFRAME | WS_BORDER | WS_DLGFRAME));
+}
+
+Qt::WindowFlags FlagsFor(DWORD style, DWORD exStyle) {
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+    if (!Framed(style)) flags |= Qt::FramelessWindowHint;
+    if ((style & WS_CAPTION) == WS_CAPTION) flags |= Qt::WindowTitleHint;
+    if (style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
+    if (style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
+    if (exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
+    return flags;
+}
+
+// What Qt calls the top level's geometry: the client area with the menu bar above it.
+QRect FrameGeometryFor(const QtWindow &w, RECT outer) {
+    int left = outer.left + w.insets.left, top = outer.top + w.insets.top;
+    int width = outer.right - w.insets.right - left, height = outer.bottom - w.insets.bottom - top;
+    return QRect(left, top - w.menuHeight, std::max(width, 1),
+                 std::max(height, 0) + w.menuHeight);
+}
+
+RECT OuterFor(const QtWindow &w, QRect frame) {
+    int clientTop = frame.top() + w.menuHeight;
+    int clientBottom = frame.top() + frame.height();
+    return {static_cast<int16_t>(frame.left() - w.insets.left),
+            static_cast<int16_t>(clientTop - w.insets.top),
+            static_cast<int16_t>(frame.left() + frame.width() + w.insets.right),
+            static_cast<int16_t>(clientBottom + w.insets.bottom)};
+}
+
+// The client area's pixels follow its size at once, so that the program can paint right after
+// it changed the size, before the desktop has answered.
+void LayOut(QtWindow &w, QSize frame) {
+    int clientHeight = std::max(frame.height() - w.menuHeight, 0);
+    if (w.menuBar) w.menuBar->setGeometry(0, 0, frame.width(), w.menuHeight);
+    w.client->setGeometry(0, w.menuHeight, frame.width(), clientHeight);
+    QSize size(frame.width(), clientHeight);
+    if (w.surface.size() == size) return;
+    QImage grown(size, QImage::Format_RGB32);
+    grown.fill(ColourOf(QtSysColor(COLOR_WINDOW)));
+    if (!w.surface.isNull()) QPainter(&grown).drawImage(0, 0, w.surface);
+    w.surface = std::move(grown);
+}
+
+void Place(QtWindow &w, QRect frame) {
+    if (w.requested.size() == MaxRequested) w.requested.pop_front();
+    w.requested.push_back(frame);
+    if (!w.resizable) w.frame->setFixedSize(frame.size());
+    w.frame->setGeometry(frame);
+    LayOut(w, frame.size());
+}
+
+void ReportGeometry(HWND window) {
+    if (QtWindow *w = FindQtWindow(window)) {
+        w->reportQueued = false;
+        Win16HostWindowMoved(window, OuterFor(*w, w->frame->geometry()));
+    }
+}
+
+// A geometry the desktop reports: the answer to one of the host's own requests, or the
+// person's doing. Qt tells a move and a resize apart, with the same new geometry in each.
+void GeometryChanged(HWND window, QtWindow &w) {
+    QRect now = w.frame->geometry();
+    if (now == w.seen) return;
+    w.seen = now;
+    for (auto it = w.requested.begin(); it != w.requested.end(); ++it) {
+        if (*it != now) continue;
+        w.requested.erase(w.requested.begin(), it + 1);
+        return;
+    }
+    LayOut(w, now.size());
+    if (w.reportQueued) return;
+    w.reportQueued = true;
+    DeferToCore([window] { ReportGeometry(window); });
+}
+
+// The desktop iconified the window: the program is asked, and the window stays as it is
+// until the program has answered (it may hide the window instead, or refuse).
+void MinimizedByUser(HWND window, QtWindow &w) {
+    if (w.minimizeAllowed || w.minimizedByUser) return;
+    w.minimizedByUser = true;
+    PostMessage(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    WakeCore();
+}
+
+void Restore(QtWindow &w) {
+    w.frame->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    w.frame->setWindowState(w.frame->windowState() & ~Qt::WindowMinimized);
+    w.frame->show();
+}
+
+} // namespace
+
+QIcon IconOf(HICON icon) {
+    const IconPixels *pixels = icon ? IconImage(icon) : nullptr;
+    if (!pixels) return {};
+    QImage image(reinterpret_cast<const uchar *>(pixels->argb.data()), pixels->width,
+                 pixels->height, QImage::Format_ARGB32);
+    return QIcon(QPixmap::fromImage(image.copy()));
+}
+
+QtWindow &MakeTopLevel(HWND window, const HostWindowSpec &spec, QWidget *owner) {
+    QtWindow &w = QtHost().windows[window];
+    w = QtWindow{};
+    w.insets = QtFrameInsets(spec.style, spec.exStyle, spec.menu != nullptr);
+    w.resizable = Resizable(spec.style);
+    w.frame = new QWidget(owner, FlagsFor(spec.style, spec.exStyle));
+    w.frame->setWindowTitle(AnsiToQString(spec.caption ? spec.caption : ""));
+    w.frame->setWindowIcon(IconOf(spec.icon));
+    w.client = new QWidget(w.frame);
+    w.client->setAttribute(Qt::WA_OpaquePaintEvent);
+    w.client->setAttribute(Qt::WA_NoSystemBackground);
+    if (spec.menu) {
+        w.menuBar = MakeMenuBar(window, w.frame, *spec.menu);
+        w.menuHeight = MenuBarHeight();
+        // Narrower, the bar would need a second row that the insets do not hold.
+        w.frame->setMinimumWidth(w.menuBar->sizeHint().width());
+    }
+    TagWidget(w.frame, window);
+    TagWidget(w.client, window);
+    Place(w, FrameGeometryFor(w, spec.outer));
+    return w;
+}
+
+bool CreateQtWindow(HWND window, const HostWindowSpec &spec) {
+    MakeTopLevel(window, spec, nullptr);
+    return true;
+}
+
+void DestroyQtWindow(HWND window) {
+    QtWindow *w = FindQtWindow(window);
+    if (!w) return;
+    delete w->frame; // with the controls of a dialog
+    QtHost().windows.erase(window);
+    std::erase_if(QtHost().controls, [window](const auto &c) { return c.second.dialog == window; });
+}
+
+void ShowQtWindow(HWND window, HostShow how) {
+    QtWindow *w = FindQtWindow(window);
+    if (!w) return;
+    w->minimizedByUser = false;
+    w->minimizeAllowed = how == HostShow::Minimize;
+    switch (how) {
+    case HostShow::Hide:
+        w->frame->hide();
+        break;
+    case HostShow::Minimize:
+        w->frame->showMinimized();
+        break;
+    case HostShow::Show:
+    case HostShow::ShowWithoutActivating: {
+        bool activate = how == HostShow::Show;
+        w->frame->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+        w->frame->setWindowState(w->frame->windowState() & ~Qt::WindowMinimized);
+        w->frame->show();
+        if (activate) {
+            w->frame->raise();
+            w->frame->activateWindow();
+        }
+        break;
+    }
+    }
+}
+
+void MoveQtWindow(HWND window, RECT outer) {
+    if (QtWindow *w = FindQtWindow(window)) Place(*w, FrameGeometryFor(*w, outer));
+}
+
+RECT QtFrameInsets(DWORD style, DWORD, bool hasMenu) {
+    QMargins frame = Framed(style) && !(style & WS_CHILD) ? DesktopFrameExtents(Resizable(style))
+                                                           : QMargins();
+    int menu = hasMenu ? MenuBarHeight() : 0;
+    return {static_cast<int16_t>(frame.left()), static_cast<int16_t>(frame.top() + menu),
+            static_cast<int16_t>(frame.right()), static_cast<int16_t>(frame.bottom())};
+}
+
+bool WindowEvent(HWND window, QObject *widget, QEvent *event) {
+    QtWindow *w = FindQtWindow(window);
+    if (!w || widget != w->frame) return false;
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+        GeometryChanged(window, *w);
+        return false;
+    case QEvent::Close: // the program decides, as it does for the minimize button
+        event->ignore();
+        PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        WakeCore();
+        return true;
+    case QEvent::WindowStateChange:
+        if (w->frame->windowState() & Qt::WindowMinimized) MinimizedByUser(window, *w);
+        return false;
+    default:
+        return false;
+    }
+}
+
+// By then the program has had its SC_MINIMIZE: hiding or minimizing the window cleared the mark.
+void RestoreRefusedMinimizes() {
+    for (auto &[window, w] : QtHost().windows) {
+        if (!w.minimizedByUser) continue;
+        w.minimizedByUser = false;
+        Restore(w);
+    }
+}

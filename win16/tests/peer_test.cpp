@@ -1,0 +1,180 @@
+// Copies of a program in separate processes, as the user starts them.
+#include "testing/command.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class PeerTest : public testing::Test {
+  protected:
+    ScratchDir scratch;
+    std::string socketPath = scratch / "win16/PEERCOPYWND";
+
+    std::vector<pid_t> started;
+
+    void SetUp() override { setenv("XDG_RUNTIME_DIR", scratch.path.c_str(), 1); }
+    // A failed check must not leave copies running.
+    void TearDown() override {
+        for (pid_t pid : started) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+    // Starts a copy writing to its own file; with a start gate, it waits until the gate opens.
+    pid_t Start(int number, const int *gate = nullptr) {
+        std::string out = Output(number);
+        pid_t pid = fork();
+        if (pid == 0) {
+            char c;
+            if (gate) close(gate[1]);
+            while (gate && read(gate[0], &c, 1) > 0)
+                ;
+            int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(fd, 1);
+            std::string arg = std::to_string(number);
+            execl(PEER_COPY, "peer_copy", arg.c_str(), nullptr);
+            _exit(127);
+        }
+        started.push_back(pid);
+        return pid;
+    }
+    std::string Output(int number) const { return scratch / ("copy" + std::to_string(number)); }
+    std::string Said(int number) const { return ReadFileBytes(Output(number)); }
+
+    bool WaitUntilSaid(int number, const std::string &text) const {
+        for (int i = 0; i < 1000; ++i, usleep(10000))
+            if (Said(number).find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    int ExitStatus(pid_t pid) {
+        std::erase(started, pid);
+        for (int i = 0; i < 1000; ++i, usleep(10000)) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return -2;
+    }
+
+    // Hands the running copy a number through a copy of its own, as a second start does.
+    void HandOver(int number) {
+        pid_t pid = Start(number);
+        EXPECT_EQ(ExitStatus(pid), 0);
+        EXPECT_EQ(Said(number), "handed over\n");
+    }
+
+    // Writes bytes straight into the running copy's socket.
+    void SendRaw(const std::string &bytes) const {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        strcpy(a.sun_path, socketPath.c_str());
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+        ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        close(fd);
+    }
+
+    static std::string Record(uint16_t message, uint16_t wParam) {
+        std::string r = "W16M";
+        for (uint16_t v : {message, wParam, uint16_t{0}, uint16_t{0}})
+            r += static_cast<char>(v & 0xFF), r += static_cast<char>(v >> 8);
+        return r;
+    }
+};
+
+constexpr uint16_t WM_NUMBER = 0x0400 + 3;
+
+TEST_F(PeerTest, CopiesStartedTogetherLeaveOneRunningThatGetsTheirNumbers) {
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<pid_t> copies;
+    for (int n = 1; n <= 6; ++n)
+        copies.push_back(Start(n, gate));
+    close(gate[0]);
+    close(gate[1]); // all go at once
+    int running = 0, others = 0;
+    for (int n = 1; n <= 6; ++n) {
+        ASSERT_TRUE(WaitUntilSaid(n, "\n")) << n;
+        if (Said(n).starts_with("running\n")) running = n;
+        others += Said(n) == "handed over\n";
+    }
+    ASSERT_NE(running, 0);
+    ASSERT_EQ(others, 5);
+    for (int n = 1; n <= 6; ++n) {
+        if (n == running) continue;
+        EXPECT_EQ(ExitStatus(copies[n - 1]), 0) << n;
+        EXPECT_EQ(Said(n), "handed over\n") << n;
+        EXPECT_TRUE(WaitUntilSaid(running, "got " + std::to_string(n) + "\n")) << n;
+    }
+    HandOver(0);
+    EXPECT_EQ(ExitStatus(copies[running - 1]), 0);
+    std::string said = Said(running);
+    EXPECT_EQ(said.rfind("running\n", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 7) << said;
+}
+
+TEST_F(PeerTest, AKilledCopysSocketDoesNotStopTheNextStart) {
+    pid_t first = Start(1);
+    ASSERT_TRUE(WaitUntilSaid(1, "running\n"));
+    kill(first, SIGKILL);
+    EXPECT_EQ(ExitStatus(first), -1);
+    ASSERT_TRUE(std::filesystem::exists(socketPath));
+    pid_t second = Start(2);
+    ASSERT_TRUE(WaitUntilSaid(2, "running\n")) << Said(2);
+    HandOver(3);
+    EXPECT_TRUE(WaitUntilSaid(2, "got 3\n"));
+    HandOver(0);
+    EXPECT_EQ(ExitStatus(second), 0);
+    EXPECT_FALSE(std::filesystem::exists(socketPath));
+}
+
+TEST_F(PeerTest, OnlyWellFormedPrivateMessagesGetThrough) {
+    pid_t copy = Start(1);
+    ASSERT_TRUE(WaitUntilSaid(1, "running\n"));
+    SendRaw("garbage here");                     // no mark
+    SendRaw(Record(0x0010, 0));                  // WM_CLOSE: not the program's to receive
+    SendRaw(Record(0x0012, 0));                  // WM_QUIT
+    SendRaw(Record(WM_NUMBER, 55).substr(0, 7)); // cut short
+    SendRaw(Record(WM_NUMBER, 77) + "trailing");
+    EXPECT_TRUE(WaitUntilSaid(1, "got 77\n"));
+    HandOver(0);
+    EXPECT_EQ(ExitStatus(copy), 0);
+    EXPECT_EQ(Said(1), "running\ngot 77\ngot 0\n");
+}
+
+// Root may act as another user: that user's message is refused even where it can connect.
+TEST_F(PeerTest, AnotherUsersMessageIsRefused) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    pid_t copy = Start(1);
+    ASSERT_TRUE(WaitUntilSaid(1, "running\n"));
+    chmod(scratch.path.c_str(), 0755);
+    chmod((scratch / "win16").c_str(), 0755);
+    chmod(socketPath.c_str(), 0777);
+    pid_t other = fork();
+    if (other == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+        SendRaw(Record(WM_NUMBER, 88));
+        _exit(testing::Test::HasFailure() ? 4 : 0);
+    }
+    EXPECT_EQ(ExitStatus(other), 0);
+    chmod((scratch / "win16").c_str(), 0700);
+    SendRaw(Record(WM_NUMBER, 5));
+    EXPECT_TRUE(WaitUntilSaid(1, "got 5\n"));
+    HandOver(0);
+    EXPECT_EQ(ExitStatus(copy), 0);
+    EXPECT_EQ(Said(1), "running\ngot 5\ngot 0\n");
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+// Files no program of ours wrote, and writes that the machine does not let finish.
+#include "profile_fixture.h"
+#include "win16.h"
+
+#include "ansi_text.h"
+
+#include <csignal>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string ReadValue(const char *section, const char *key) {
+    char buffer[129];
+    GetPrivateProfileString(section, key, "<default>", buffer, sizeof buffer, "REFRANO.INI");
+    return buffer;
+}
+
+std::string Writer() {
+    return PROFILE_WRITER;
+}
+
+std::vector<std::string> FolderEntries(const std::string &folder) {
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    return names;
+}
+
+TEST_F(ProfileTest, BinaryFileReadsAsDefaultsAndAWriteKeepsItsBytes) {
+    std::mt19937 random(7);
+    std::string junk(200000, '\0');
+    for (char &c : junk)
+        c = static_cast<char>(random() & 0xFF);
+    WriteIni(junk);
+    EXPECT_EQ(ReadValue("Config", "Sonido"), "<default>");
+    EXPECT_EQ(GetPrivateProfileInt("Config", "SecsVisible", 10, "REFRANO.INI"), 10u);
+    ASSERT_TRUE(WritePrivateProfileString("Config", "Sonido", "Pitido", "REFRANO.INI"));
+    std::string after = IniBytes();
+    ASSERT_TRUE(IsValidUtf8(after));
+    std::string ansi = Utf8ToAnsi(after);
+    EXPECT_EQ(ansi.substr(0, junk.size()), junk);
+    EXPECT_EQ(ReadValue("Config", "Sonido"), "Pitido");
+}
+
+TEST_F(ProfileTest, LongLinesWithoutFinalNewline) {
+    std::string file = "[Ultimas citas]\nl_000=" + std::string(100000, 'v') + "\nl_001= 5 6\n" +
+                       std::string(100000, ';') + "\n[Config]\nSecsVisible=3";
+    WriteIni(file);
+    EXPECT_EQ(ReadValue("Ultimas citas", "l_000"), std::string(128, 'v'));
+    EXPECT_EQ(ReadValue("Ultimas citas", "l_001"), "5 6");
+    EXPECT_EQ(GetPrivateProfileInt("Config", "SecsVisible", 10, "REFRANO.INI"), 3u);
+    ASSERT_TRUE(WritePrivateProfileString("Config", "SecsOculto", "9", "REFRANO.INI"));
+    EXPECT_EQ(IniBytes(), file + "\nSecsOculto=9\n");
+    EXPECT_EQ(GetPrivateProfileInt("Config", "SecsOculto", 0, "REFRANO.INI"), 9u);
+}
+
+TEST_F(ProfileTest, HugeFileIsReadInPartAndNeverRewritten) {
+    std::string head = "[Config]\nSecsVisible=4\n";
+    std::string huge = head + std::string(33u << 20, '\n') + "[Late]\nk=1\n";
+    WriteIni(huge);
+    EXPECT_EQ(GetPrivateProfileInt("Config", "SecsVisible", 10, "REFRANO.INI"), 4u);
+    EXPECT_EQ(ReadValue("Late", "k"), "<default>");
+    EXPECT_FALSE(WritePrivateProfileString("Config", "SecsVisible", "5", "REFRANO.INI"));
+    EXPECT_EQ(IniBytes(), huge);
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"REFRANO.INI"});
+}
+
+TEST_F(ProfileTest, UnreadableFileGivesDefaultsAndIsNotReplaced) {
+    std::filesystem::create_directories(ini);
+    EXPECT_EQ(ReadValue("Config", "Sonido"), "<default>");
+    EXPECT_FALSE(WritePrivateProfileString("Config", "Sonido", "Pitido", "REFRANO.INI"));
+    EXPECT_TRUE(std::filesystem::is_directory(ini));
+}
+
+TEST_F(ProfileTest, FullDiskLeavesTheOldFileWhole) {
+    std::string old = "[Config]\nSecsVisible=4\n" + std::string(100000, ';') + "\n";
+    WriteIni(old);
+    CommandResult r = RunCommand(ShellWord(Writer()) + " once " + ShellWord(ini) +
+                                 " Config SecsVisible 5 --max-file-size 50000");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(IniBytes(), old);
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"REFRANO.INI"});
+    r = RunCommand(ShellWord(Writer()) + " once " + ShellWord(ini) + " Config SecsVisible 5");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(GetPrivateProfileInt("Config", "SecsVisible", 10, "REFRANO.INI"), 5u);
+}
+
+TEST_F(ProfileTest, ReadOnlyFolderLeavesTheOldFileWhole) {
+    WriteIni("[Config]\nSecsVisible=4\n");
+    std::filesystem::permissions(scratch.path, std::filesystem::perms::all,
+                                 std::filesystem::perm_options::add);
+    std::filesystem::permissions(scratch / "config", std::filesystem::perms::all,
+                                 std::filesystem::perm_options::add);
+    std::filesystem::permissions(
+        folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                    std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                    std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    std::filesystem::permissions(ini, std::filesystem::perms::owner_read |
+                                          std::filesystem::perms::owner_write |
+                                          std::filesystem::perms::others_read);
+    CommandResult r = RunCommand(ShellWord(Writer()) + " once " + ShellWord(ini) +
+                                 " Config SecsVisible 5 --as-nobody");
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(IniBytes(), "[Config]\nSecsVisible=4\n");
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"REFRANO.INI"});
+}
+
+// Kills a writer at random moments, many times over: the file must always be one whole
+// version, never a mix or a cut.
+TEST_F(ProfileTest, KilledWriterLeavesAWholeVersion) {
+    constexpr size_t Padding = 256 * 1024;
+    const std::string padded = "[P]\npad=" + std::string(Padding, 'x') + "\n";
+    std::mt19937 random(11);
+    for (int round = 0; round < 40; ++round) {
+        std::filesystem::remove(ini);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::string padding = std::to_string(Padding);
+            execl(Writer().c_str(), "profile_writer", "loop", ini.c_str(), padding.c_str(),
+                  nullptr);
+            _exit(127);
+        }
+        // Once a number is there, the writer only ever replaces it: kill it in the middle.
+        for (int wait = 0; wait < 10000 && IniBytes().find("n=") == std::string::npos; ++wait)
+            usleep(1000);
+        usleep(random() % 20000);
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself: " << status;
+        std::string bytes = IniBytes();
+        std::string rest =
+            bytes.substr(0, padded.size()) == padded ? bytes.substr(padded.size()) : "<cut>";
+        bool number = rest.size() > 3 && rest.starts_with("n=") && rest.ends_with("\n") &&
+                      rest.find_first_not_of("0123456789", 2) == rest.size() - 1;
+        ASSERT_TRUE(number) << "round " << round << ", " << bytes.size() << " bytes";
+    }
+}
+
+} // namespace
