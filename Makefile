@@ -1,5 +1,7 @@
 # The two commands a new user types: `make run` and `make test`. Everything else is set-up.
-PACKAGES := cmake g++ make file libgtest-dev libbenchmark-dev icoutils fortune-mod hyperfine
+PACKAGES := cmake g++ make file libgtest-dev libbenchmark-dev icoutils fortune-mod hyperfine \
+	pkg-config qt6-base-dev qt6-qpa-plugins libx11-dev libxss-dev libxres-dev libcanberra-dev \
+	xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: deps build run test bench clean
@@ -22,8 +24,16 @@ build: deps
 	cmake --preset default >/dev/null
 	cmake --build --preset default -j $(JOBS)
 
+# The window when there is a display (Ctrl+C closes it as its close button does), else the
+# console's boxed quote.
 run: build
-	@build/bin/refranod /b
+	@if [ -n "$$DISPLAY" ] && [ -x build/bin/refrano ]; then \
+	  echo "Refrano en el escritorio: build/bin/refrano (Ctrl+C lo cierra)"; \
+	  build/bin/refrano; \
+	else \
+	  build/bin/refranod /b; \
+	  echo "(Ventana: build/bin/refrano, en un escritorio grafico con DISPLAY)"; \
+	fi
 	@echo "(Consola: build/bin/refranod [/?] [/b] [/l [c]])"
 
 test: build

@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "dialogs.h"
 #include "program_values.h"
 #include "quote_layout.h"
 #include "resource.h"

@@ -24,7 +24,9 @@ int16_t Length(const std::string &text) {
 
 // EM_SETSEL: an end of -1, or past the text, is the end of the text.
 LRESULT SetSelection(DialogControl &edit, LPARAM lParam) {
-    auto limit = [&](WORD at) { return std::min<int16_t>(at, Length(edit.text)); };
+    auto limit = [&](WORD at) {
+        return static_cast<int16_t>(std::min<int32_t>(at, Length(edit.text)));
+    };
     int16_t first = limit(LOWORD(lParam)), end = limit(HIWORD(lParam));
     edit.selectionStart = std::min(first, end);
     edit.selectionEnd = std::max(first, end);
@@ -76,11 +78,15 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     return DefWindowProc(window, message, wParam, lParam);
 }
 
+const std::string &ShownText(const DialogControl &c) {
+    static const std::string none;
+    if (c.kind != HostControlKind::DropDownList) return c.text;
+    return c.selection == CB_ERR ? none : c.entries[c.selection];
+}
+
 void ShowControlState(const DialogControl &c) {
-    bool selected = c.kind == HostControlKind::DropDownList && c.selection != CB_ERR;
-    const char *text = selected ? c.entries[c.selection].c_str() : c.text.c_str();
-    Host().updateControl(c.handle, {text, c.checked, c.entries, c.selection, c.selectionStart,
-                                    c.selectionEnd});
+    Host().updateControl(c.handle, {ShownText(c).c_str(), c.checked, c.entries, c.selection,
+                                    c.selectionStart, c.selectionEnd});
 }
 
 // A new text leaves the caret at its start, nothing selected. A list shows only its entries.

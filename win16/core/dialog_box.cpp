@@ -37,9 +37,9 @@ const WindowClass *SystemClass(LPCSTR name, WNDPROC proc) {
 std::optional<HostControlKind> ControlKind(const DialogTemplateControl &c) {
     DWORD type = c.style & 0x0F;
     if (NameEquals(c.className, "Static")) {
-        constexpr HostControlKind Statics[] = {HostControlKind::LeftText, HostControlKind::CentredText,
-                                               HostControlKind::RightText, HostControlKind::Icon,
-                                               HostControlKind::BlackRect};
+        constexpr HostControlKind Statics[] = {
+            HostControlKind::LeftText, HostControlKind::CentredText, HostControlKind::RightText,
+            HostControlKind::Icon, HostControlKind::BlackRect};
         if (type <= SS_BLACKRECT) return Statics[type];
     } else if (NameEquals(c.className, "Button")) {
         if (type == BS_PUSHBUTTON) return HostControlKind::PushButton;
@@ -115,8 +115,8 @@ bool AddControl(Dialog &d, const DialogTemplateControl &t, const DialogUnits &un
     DialogControl &control = Manager().controls[handle] = {
         .handle = handle, .dialog = d.handle, .id = t.id, .style = t.style, .kind = *kind};
     if (*kind == HostControlKind::Icon)
-        control.icon = LoadIcon(d.instance, t.textOrdinal ? MAKEINTRESOURCE(t.textOrdinal)
-                                                          : t.text.c_str());
+        control.icon =
+            LoadIcon(d.instance, t.textOrdinal ? MAKEINTRESOURCE(t.textOrdinal) : t.text.c_str());
     else
         control.text = t.text;
     HostControlSpec spec{*kind, t.id, t.style, rect, control.text.c_str(), control.icon};

@@ -12,12 +12,10 @@ DialogControl *Item(HWND dialog, int16_t id) {
     return FindControl(GetDlgItem(dialog, id));
 }
 
-// What the control shows: a list, its selected entry. nullptr for no control.
+// nullptr for no control.
 const std::string *ItemText(HWND dialog, int16_t id) {
-    static const std::string none;
     const DialogControl *c = Item(dialog, id);
-    if (!c || c->kind != HostControlKind::DropDownList) return c ? &c->text : nullptr;
-    return c->selection == CB_ERR ? &none : &c->entries[c->selection];
+    return c ? &ShownText(*c) : nullptr;
 }
 
 bool IsBlank(char c) {

@@ -39,9 +39,9 @@ char FoldLetter(char c) {
 
 // The character after the first single "&"; "&&" stands for "&" itself. 0: none.
 char Mnemonic(const DialogControl &c) {
-    if ((IsText(c) && c.style & SS_NOPREFIX) || !(IsText(c) || IsPushButton(c) ||
-                                                   c.kind == HostControlKind::CheckBox))
-        return 0;
+    bool marked = IsText(c) ? !(c.style & SS_NOPREFIX)
+                            : IsPushButton(c) || c.kind == HostControlKind::CheckBox;
+    if (!marked) return 0;
     const std::string &t = c.text;
     for (size_t i = 0; i + 1 < t.size(); ++i)
         if (t[i] == '&') {
@@ -120,6 +120,8 @@ void Win16HostDialogKey(HWND dialog, UINT virtualKey, bool shift) {
 void Win16HostDialogMnemonic(HWND dialog, char letter) {
     const Dialog *d = FindDialog(dialog);
     if (!d || d->ended) return;
-    auto marked = [key = FoldLetter(letter)](const DialogControl &c) { return key && Mnemonic(c) == key; };
+    auto marked = [key = FoldLetter(letter)](const DialogControl &c) {
+        return key && Mnemonic(c) == key;
+    };
     if (DialogControl *c = FindFrom(*d, d->focus, false, marked)) Activate(*d, *c);
 }

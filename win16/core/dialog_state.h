@@ -42,6 +42,8 @@ Dialog *RunningDialog();
 
 // The window procedure of every control: the control messages of its kind.
 LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// What the control shows: a list, its selected entry.
+const std::string &ShownText(const DialogControl &control);
 void ShowControlState(const DialogControl &control);
 void SetControlText(DialogControl &control, const char *text);
 // The notification the dialog gets from one of its controls.

@@ -46,6 +46,9 @@ struct HostWindowSpec {
     RECT outer;                                // in screen coordinates
     const std::vector<MenuTemplateItem> *menu; // the menu bar, or none
     HICON icon;                                // for the frame and the task bar, or 0
+    // A dialog's font, from its template, which its controls are shown in and measured by
+    // (dialog units); none: the system font.
+    const LOGFONT *font = nullptr;
 };
 
 struct Win16Host {

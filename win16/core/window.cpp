@@ -20,6 +20,17 @@ RECT ClientRect(const Window &w) {
     return {0, 0, width > 0 ? width : int16_t{0}, height > 0 ? height : int16_t{0}};
 }
 
+// A window is never smaller than its frame, as Windows keeps a framed window at least its
+// minimum tracking size: the client area may be empty, and the outer size less the client
+// size is always the frame's.
+RECT AtLeastFrame(RECT outer, const RECT &insets) {
+    outer.right =
+        std::max(outer.right, static_cast<int16_t>(outer.left + insets.left + insets.right));
+    outer.bottom =
+        std::max(outer.bottom, static_cast<int16_t>(outer.top + insets.top + insets.bottom));
+    return outer;
+}
+
 // The invalid area is kept as one rectangle, the union of what was invalidated.
 void AddInvalid(Window &w, RECT r, bool erase) {
     if (r.left >= r.right || r.top >= r.bottom) return;
@@ -69,16 +80,12 @@ HWND WINAPI CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, D
     const WindowClass *c = FindWindowClass(className);
     HWND handle = c ? NewWindowHandle() : 0;
     if (!handle) return 0;
-    RECT outer{x, y, static_cast<int16_t>(x + width), static_cast<int16_t>(y + height)};
     auto menu = LoadMenuTemplate(c->wc.hInstance, c->wc.lpszMenuName);
-    Window w{handle,
-             c,
-             c->wc.lpfnWndProc,
-             style,
-             exStyle,
-             windowName ? windowName : "",
-             outer,
-             Host().frameInsets(style, exStyle, menu.has_value())};
+    RECT insets = Host().frameInsets(style, exStyle, menu.has_value());
+    RECT outer = AtLeastFrame(
+        {x, y, static_cast<int16_t>(x + width), static_cast<int16_t>(y + height)}, insets);
+    Window w{handle, c,     c->wc.lpfnWndProc, style, exStyle, windowName ? windowName : "",
+             outer,  insets};
     if (menu) w.menu = std::move(*menu);
     HostWindowSpec spec{style,      exStyle, w.caption.c_str(), outer, menu ? &w.menu : nullptr,
                         c->wc.hIcon};
@@ -137,8 +144,10 @@ BOOL WINAPI ShowWindow(HWND window, int16_t command) {
 
 BOOL WINAPI MoveWindow(HWND window, int16_t x, int16_t y, int16_t width, int16_t height,
                        BOOL repaint) {
-    if (!FindWindowRecord(window)) return FALSE;
-    RECT outer{x, y, static_cast<int16_t>(x + width), static_cast<int16_t>(y + height)};
+    const Window *w = FindWindowRecord(window);
+    if (!w) return FALSE;
+    RECT outer = AtLeastFrame(
+        {x, y, static_cast<int16_t>(x + width), static_cast<int16_t>(y + height)}, w->insets);
     Host().moveWindow(window, outer);
     ApplyOuterRect(window, outer, repaint);
     return TRUE;

@@ -6,14 +6,15 @@
 #include "win16.h"
 
 // Far pointers. 16-bit Windows passed an address in an LPARAM or a window long as a far
-// pointer: a selector in the high word and an offset in the low word. An address here is 64
-// bits, so the layer does the same on purpose: every 64 KB region that a passed address falls
-// in gets a selector of its own. The pointer stays valid while the object it points to lives.
+// pointer: a selector in the high word and an offset in the low word. An address has 64 bits
+// here, so the layer makes far pointers the same way: each 64 KB region that a passed address
+// falls in gets a selector. A far pointer stays good as long as what it points to.
 LPARAM WINAPI Win16FarPointer(const void *address); // 0 for no address
 void *WINAPI Win16FarPointerAddress(LPARAM farPointer);
 
 // The local heap: fixed blocks, at most 64 KB in all, as in a 16-bit data segment, so that an
-// allocation can fail. A fixed block's handle is its near address: LocalLock gives the block.
+// allocation can fail. Under Windows a fixed block's handle was its near address; here
+// LocalLock turns the handle into the block's address.
 typedef HANDLE HLOCAL;
 
 #define LMEM_FIXED 0x0000
@@ -21,8 +22,8 @@ typedef HANDLE HLOCAL;
 #define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
 
 HLOCAL WINAPI LocalAlloc(UINT flags, UINT bytes); // 0 when the heap has no room
-void *WINAPI LocalLock(HLOCAL memory);             // nullptr for 0 or a freed block
-HLOCAL WINAPI LocalFree(HLOCAL memory);            // 0 once freed, else the handle
+void *WINAPI LocalLock(HLOCAL memory);            // nullptr for 0 or a freed block
+HLOCAL WINAPI LocalFree(HLOCAL memory);           // 0 once freed, else the handle
 
 // Keys that the dialog manager acts on.
 #define VK_TAB 0x09
@@ -53,7 +54,7 @@ HLOCAL WINAPI LocalFree(HLOCAL memory);            // 0 once freed, else the han
 // Control messages, numbered from WM_USER within each class as in Windows 3.1.
 #define BM_GETCHECK (WM_USER + 0)
 #define BM_SETCHECK (WM_USER + 1)
-#define EM_SETSEL (WM_USER + 1) // lParam: MAKELPARAM(first, end); end -1 is the end of the text
+#define EM_SETSEL (WM_USER + 1)    // lParam: MAKELPARAM(first, end); end -1 is the end of the text
 #define CB_ADDSTRING (WM_USER + 3) // lParam: far pointer to the text
 #define CB_GETCURSEL (WM_USER + 7)
 #define CB_SETCURSEL (WM_USER + 14) // wParam: the position; -1 selects nothing
@@ -128,5 +129,6 @@ struct CHOOSEFONT {
 };
 typedef CHOOSEFONT *LPCHOOSEFONT;
 
-// Non-zero when the user confirms a font: the LOGFONT and iPointSize are then filled in. Hooks and templates of the caller's own are not supported and give 0.
+// Non-zero when the user confirms a font: the LOGFONT and iPointSize are then filled in. Hooks and
+// templates of the caller's own are not supported and give 0.
 BOOL WINAPI ChooseFont(LPCHOOSEFONT chooseFont);

@@ -1,12 +1,14 @@
 // The user's acts during a modal loop, one each time the program waits for input. A loop that
 // waits for more than the test gave is a failure; the dialog is then ended with -2, so that
-// the test goes on to its checks instead of hanging.
+// the test goes on to its checks instead of hanging. Waits outside dialogs clear the steps
+// first (HeadlessSetIdle({})).
 #pragma once
 
 #include "headless.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <functional>
 
@@ -23,7 +25,8 @@ inline void UserDoes(std::initializer_list<UserStep> steps) {
     HeadlessSetIdle([] {
         if (StepsLeft().empty()) {
             ADD_FAILURE() << "the program waits for the user after the last step";
-            EndDialog(HeadlessOpenDialog(), -2);
+            // Outside a dialog nothing would ever end the wait.
+            if (!EndDialog(HeadlessOpenDialog(), -2)) abort();
             return;
         }
         UserStep step = std::move(StepsLeft().front());

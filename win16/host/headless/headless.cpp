@@ -21,6 +21,7 @@ struct HeadlessState {
     std::map<HWND, int> drawingsDone;
     HostActiveWindow active{HostActiveKind::None, 0, {}};
     bool screenSaver = false;
+    bool refuseWindows = false;
 };
 
 HeadlessState &State() {
@@ -29,6 +30,7 @@ HeadlessState &State() {
 }
 
 bool CreateHostWindow(HWND window, const HostWindowSpec &spec) {
+    if (State().refuseWindows) return false;
     HeadlessWindow &w = State().windows[window];
     w = HeadlessWindow{};
     w.exists = true;
@@ -168,6 +170,7 @@ constexpr Win16Host HeadlessHost = {
 } // namespace
 
 void HeadlessStart(DWORD startTicks) {
+    HeadlessStopProgram(); // it would find its desktop gone
     State() = HeadlessState{};
     HeadlessForgetDialogs();
     State().ticks = startTicks;
@@ -216,6 +219,10 @@ void HeadlessNothingActive() {
 
 void HeadlessScreenSaverRuns(bool running) {
     State().screenSaver = running;
+}
+
+void HeadlessDesktopRefusesWindows(bool refuse) {
+    State().refuseWindows = refuse;
 }
 
 std::vector<UINT> HeadlessBeeps() {

@@ -7,6 +7,9 @@
 // wait, so that timers fire at their exact times. Only a wait without end blocks for real, on
 // the sockets by which other copies of the program reach this one; with none, it is a program
 // that can never wake, and the host says so and aborts instead of hanging.
+//
+// A whole program, WinMain and its message loop, can run taking turns with the test instead:
+// see headless_program.h.
 #pragma once
 
 #include "resource_templates.h"
@@ -73,6 +76,8 @@ void HeadlessUserActivates(HWND window);
 void HeadlessOtherProgramActive(const std::string &path);
 void HeadlessNothingActive();
 void HeadlessScreenSaverRuns(bool running);
+// The desktop cannot make windows (out of resources): creating one fails.
+void HeadlessDesktopRefusesWindows(bool refuse);
 std::vector<UINT> HeadlessBeeps();
 std::vector<HeadlessDrawing> HeadlessDrawings(HWND window);
 void HeadlessClearDrawings();

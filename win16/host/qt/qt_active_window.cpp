@@ -1,7 +1,9 @@
 // The window that has the keyboard on the desktop, as the window manager announces it
 // (_NET_ACTIVE_WINDOW on the root window), and the program behind it: the process the window
-// names in _NET_WM_PID, when it runs on this machine, and that process's executable. A running
-// screen saver or screen locker comes first, whatever window had the focus before it.
+// names in _NET_WM_PID when it runs on this machine, else the one the X server knows as the
+// window's owner (the X-Resource extension: programs of the X toolkit set no _NET_WM_PID), and
+// that process's executable. A running screen saver or screen locker comes first, whatever
+// window had the focus before it.
 #include "ansi_text.h"
 #include "qt_host_state.h"
 #include "qt_screen_saver.h"
@@ -14,6 +16,7 @@ constexpr HostActiveKind NoActiveWindow = HostActiveKind::None;
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
 #include <climits>
 #include <string>
 #include <unistd.h>
@@ -47,9 +50,29 @@ bool RunsHere(Display *display, Window window) {
     return theirs == ours;
 }
 
-std::string ProgramOf(Display *display, Window window) {
+// The X server knows the process only of a program connected from this machine.
+std::optional<unsigned long> OwnerProcess(Display *display, Window window) {
+    XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+    long count = 0;
+    XResClientIdValue *values = nullptr;
+    std::optional<unsigned long> pid;
+    if (XResQueryClientIds(display, 1, &spec, &count, &values) != Success) return pid;
+    for (long i = 0; i < count; ++i)
+        if (values[i].spec.mask == XRES_CLIENT_ID_PID_MASK && XResGetClientPid(&values[i]) > 0)
+            pid = static_cast<unsigned long>(XResGetClientPid(&values[i]));
+    XResClientIdsDestroy(count, values);
+    return pid;
+}
+
+std::optional<unsigned long> ProcessOf(Display *display, Window window) {
     std::optional<unsigned long> pid = FirstItem(display, window, "_NET_WM_PID", XA_CARDINAL);
-    if (!pid || !RunsHere(display, window)) return "";
+    if (pid && RunsHere(display, window)) return pid;
+    return OwnerProcess(display, window);
+}
+
+std::string ProgramOf(Display *display, Window window) {
+    std::optional<unsigned long> pid = ProcessOf(display, window);
+    if (!pid) return "";
     char path[PATH_MAX];
     std::string link = "/proc/" + std::to_string(*pid) + "/exe";
     ssize_t n = readlink(link.c_str(), path, sizeof path);

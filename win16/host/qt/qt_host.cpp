@@ -1,7 +1,5 @@
 // The host's table and its start: Qt on the desktop's X display, in device pixels, with the
 // program's own event loop (the core's GetMessage) driving Qt's.
-#include "qt_host.h"
-
 #include "ansi_text.h"
 #include "qt_host_functions.h"
 #include "qt_host_state.h"
@@ -9,6 +7,9 @@
 #include <QApplication>
 #include <QColor>
 #include <QEvent>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QVariant>
 
 #include <X11/Xlib.h>
@@ -26,7 +27,8 @@ class HostEvents : public QObject {
     bool eventFilter(QObject *widget, QEvent *event) override {
         HWND window = WindowOfWidget(widget);
         if (!window) return false;
-        return ClientPaintEvent(window, widget, event) || WindowEvent(window, widget, event);
+        return ClientPaintEvent(window, widget, event) || ControlEvent(window, widget, event) ||
+               MenuBarEvent(window, widget, event) || WindowEvent(window, widget, event);
     }
 };
 
@@ -55,7 +57,21 @@ constexpr Win16Host QtHostTable = {
     .logPixelsY = QtLogPixelsY,
     .sysColor = QtSysColor,
     .activeWindow = QtActiveWindow,
+    .createDialog = CreateQtDialog,
+    .createControl = CreateQtControl,
+    .updateControl = UpdateQtControl,
+    .focusControl = FocusQtControl,
+    .messageBox = ShowQtMessageBox,
+    .chooseFont = ChooseQtFont,
 };
+
+// Qt's own dialogs (the message box's buttons, the font chooser) speak the desktop's language,
+// as Windows' did.
+void TranslateQtDialogs(QApplication *app) {
+    static QTranslator translator;
+    if (translator.load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app->installTranslator(&translator);
+}
 
 // Qt ends the program when it cannot reach its display; asking first lets the caller say so.
 bool DisplayReachable() {
@@ -103,7 +119,7 @@ _XDisplay *QtX11Display() {
     return x11 ? x11->display() : nullptr;
 }
 
-bool QtHostStart(const char *program) {
+bool Win16StartHost(const char *program) {
     // Under Wayland the window goes through XWayland: placement and staying on top need X11.
     setenv("QT_QPA_PLATFORM", "xcb", 0);
     // The program works in device pixels and scales its fonts by the screen's pixels per inch.
@@ -118,6 +134,7 @@ bool QtHostStart(const char *program) {
     static char *argv[] = {name.data(), nullptr};
     static QApplication *app = new QApplication(argc, argv);
     app->setQuitOnLastWindowClosed(false); // the program ends itself
+    TranslateQtDialogs(app);
     static HostEvents events;
     QtHost().events = &events;
     StartSessionWatch();

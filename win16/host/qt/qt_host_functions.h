@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host.h"
+#include "host_dialogs.h"
 
 // qt_windows.cpp
 bool CreateQtWindow(HWND window, const HostWindowSpec &spec);
@@ -31,6 +32,16 @@ COLORREF QtSysColor(int16_t index);
 
 // qt_active_window.cpp
 HostActiveWindow QtActiveWindow();
+
+// qt_dialogs.cpp
+bool CreateQtDialog(HWND dialog, HWND owner, const HostWindowSpec &spec);
+int16_t ShowQtMessageBox(HWND owner, const char *text, const char *caption, UINT type);
+bool ChooseQtFont(HWND owner, DWORD flags, LOGFONT &font, int16_t &pointSize);
+
+// qt_controls.cpp
+bool CreateQtControl(HWND control, HWND dialog, const HostControlSpec &spec);
+void UpdateQtControl(HWND control, const HostControlState &state);
+void FocusQtControl(HWND control);
 
 // qt_session_end.cpp
 void StartSessionWatch();

@@ -31,6 +31,7 @@ struct QtWindow {
     std::deque<QRect> requested; // frame geometries asked of the desktop, not yet seen
     QRect seen;                  // the last geometry the desktop reported
     bool resizable = false;
+    bool dialog = false;
     bool minimizedByUser = false; // the desktop iconified it; the program decides
     bool minimizeAllowed = false; // the program minimized it
     bool reportQueued = false;    // a move by the person waits to be reported
@@ -74,6 +75,7 @@ QtWindow &MakeTopLevel(HWND window, const HostWindowSpec &spec, QWidget *owner);
 bool WindowEvent(HWND window, QObject *widget, QEvent *event);
 bool ClientPaintEvent(HWND window, QObject *widget, QEvent *event);
 bool ControlEvent(HWND control, QObject *widget, QEvent *event);
+bool MenuBarEvent(HWND window, QObject *widget, QEvent *event);
 
 QString AnsiToQString(std::string_view ansi);
 std::string QStringToAnsi(const QString &text);

@@ -6,6 +6,7 @@
 #include "qt_host_state.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
@@ -32,6 +33,7 @@ class MenuBarStyle : public QProxyStyle {
 struct MenuSession {
     QMenuBar *bar = nullptr;
     bool open = false;
+    QAction *highlighted = nullptr; // said last, so that it is said once
 };
 
 std::map<HWND, MenuSession> &Sessions() {
@@ -58,7 +60,9 @@ void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 // An item of a popup carries its command id; a popup's title in the bar carries 0.
 void Highlighted(HWND window, QAction *action) {
-    if (!action || action->isSeparator()) return;
+    MenuSession &s = Sessions()[window];
+    if (!s.open || !action || action->isSeparator() || action == s.highlighted) return;
+    s.highlighted = action;
     UINT flags = MenuHilite | (action->menu() ? MF_POPUP : 0);
     Post(window, WM_MENUSELECT, static_cast<WPARAM>(action->data().toUInt()),
          MAKELPARAM(flags, 0));
@@ -68,6 +72,7 @@ void Begin(HWND window) {
     MenuSession &s = Sessions()[window];
     if (s.open) return;
     s.open = true;
+    s.highlighted = nullptr;
     Post(window, WM_INITMENU, 0, 0);
     Highlighted(window, s.bar->activeAction());
 }
@@ -116,45 +121,47 @@ void AddItems(HWND window, QMenu *menu, const std::vector<MenuTemplateItem> &ite
     }
     QObject::connect(menu, &QMenu::aboutToShow, [window] { Begin(window); });
     QObject::connect(menu, &QMenu::aboutToHide, [window] { EndUnlessInUse(window); });
-    QObject::connect(menu, &QMenu::hovered, [window](QAction *a) {
-        if (Sessions()[window].open) Highlighted(window, a);
-    });
-}
-
-void FollowKeyboard() {
-    static bool following = false;
-    if (following) return;
-    following = true;
-    QObject::connect(qApp, &QApplication::focusChanged, [](QWidget *old, QWidget *now) {
-        for (auto &[window, s] : Sessions()) {
-            if (now == s.bar) Begin(window);
-            if (old == s.bar) EndUnlessInUse(window);
-        }
-    });
+    QObject::connect(menu, &QMenu::hovered, [window](QAction *a) { Highlighted(window, a); });
 }
 
 } // namespace
 
 QMenuBar *MakeMenuBar(HWND window, QWidget *frame, const std::vector<MenuTemplateItem> &items) {
     QMenuBar *bar = NewMenuBar(frame);
+    QAction *help = nullptr;
     for (const MenuTemplateItem &item : items) {
-        if (item.flags & MF_HELP) bar->addSeparator();
+        QAction *action = nullptr;
         if (item.flags & MF_POPUP) {
             QMenu *menu = bar->addMenu(AnsiToQString(item.text));
             AddItems(window, menu, item.items);
+            action = menu->menuAction();
         } else {
-            QAction *action = bar->addAction(AnsiToQString(item.text));
+            action = bar->addAction(AnsiToQString(item.text));
             action->setData(static_cast<unsigned>(item.id));
             QObject::connect(action, &QAction::triggered, [window, action] { Chosen(window, action); });
         }
+        if (item.flags & MF_HELP && !help) help = action;
     }
+    // Narrower than all its items side by side, the bar would need a second row, which the
+    // window's insets do not hold.
+    frame->setMinimumWidth(bar->sizeHint().width());
+    if (help) bar->insertSeparator(help);
     Sessions()[window] = {bar, false};
-    QObject::connect(bar, &QMenuBar::hovered, [window](QAction *a) {
-        if (Sessions()[window].open) Highlighted(window, a);
-    });
+    QObject::connect(bar, &QMenuBar::hovered, [window](QAction *a) { Highlighted(window, a); });
     QObject::connect(bar, &QObject::destroyed, [window] { Sessions().erase(window); });
-    FollowKeyboard();
+    TagWidget(bar, window);
     return bar;
+}
+
+// Alt alone puts the keyboard in the bar: Qt gives it the focus for that reason only.
+bool MenuBarEvent(HWND window, QObject *widget, QEvent *event) {
+    auto it = Sessions().find(window);
+    if (it == Sessions().end() || widget != it->second.bar) return false;
+    if (event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent *>(event)->reason() == Qt::MenuBarFocusReason)
+        Begin(window);
+    if (event->type() == QEvent::FocusOut) EndUnlessInUse(window);
+    return false;
 }
 
 int MenuBarHeight() {

@@ -1,7 +1,9 @@
 // The end of the desktop session: the session manager's request to save (Qt's
-// commitDataRequest), its order to die, or SIGTERM, as a logout sends it to what has no session
-// manager. Each window then gets WM_ENDSESSION with wParam TRUE, as Windows sent it before it
-// ended a program, and the program ends at once with status 0, without its WM_DESTROY.
+// commitDataRequest), its order to die, or SIGTERM (or SIGHUP), as a logout sends it to what
+// has no session manager. Each window then gets WM_ENDSESSION with wParam TRUE, as Windows sent
+// it before it ended a program, and the program ends at once with status 0, without its
+// WM_DESTROY. Ctrl+C in the terminal that started the program is its close button instead; a
+// second one ends the program outright.
 #include "peer_channel.h"
 #include "qt_host_functions.h"
 #include "qt_host_state.h"
@@ -20,8 +22,8 @@ namespace {
 int SignalPipe[2] = {-1, -1};
 
 // Only the self-pipe is touched inside the handler; the rest happens in the event loop.
-void OnTerminate(int) {
-    char byte = 1;
+void OnSignal(int signal) {
+    char byte = static_cast<char>(signal);
     [[maybe_unused]] ssize_t n = write(SignalPipe[1], &byte, 1);
 }
 
@@ -45,16 +47,34 @@ class QuitWatch : public QObject {
     }
 };
 
+void CloseWindows() {
+    for (const auto &[window, w] : QtHost().windows)
+        if (!w.dialog) PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    WakeCore();
+}
+
+void SignalArrived() {
+    char signal = 0;
+    while (read(SignalPipe[0], &signal, 1) == 1)
+        if (signal != SIGINT) EndSession();
+    if (signal == SIGINT) CloseWindows();
+}
+
+void Catch(int signal, int flags) {
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | flags;
+    sigaction(signal, &action, nullptr);
+}
+
 void WatchSignals() {
     if (pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     auto *notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, [] { EndSession(); });
-    struct sigaction action {};
-    action.sa_handler = OnTerminate;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    QObject::connect(notifier, &QSocketNotifier::activated, [] { SignalArrived(); });
+    Catch(SIGTERM, 0);
+    Catch(SIGHUP, 0);
+    Catch(SIGINT, SA_RESETHAND);
 }
 
 } // namespace

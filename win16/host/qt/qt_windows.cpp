@@ -63,7 +63,7 @@ void LayOut(QtWindow &w, QSize frame) {
     if (w.surface.size() == size) return;
     QImage grown(size, QImage::Format_RGB32);
     grown.fill(ColourOf(QtSysColor(COLOR_WINDOW)));
-    if (!w.surface.isNull()) QPainter(&grown).drawImage(0, 0, w.surface);
+    if (!w.surface.isNull() && !grown.isNull()) QPainter(&grown).drawImage(0, 0, w.surface);
     w.surface = std::move(grown);
 }
 
@@ -135,11 +135,11 @@ QtWindow &MakeTopLevel(HWND window, const HostWindowSpec &spec, QWidget *owner) 
     w.client = new QWidget(w.frame);
     w.client->setAttribute(Qt::WA_OpaquePaintEvent);
     w.client->setAttribute(Qt::WA_NoSystemBackground);
+    // The keyboard's place in an active window, where it comes back to after the menu.
+    w.client->setFocusPolicy(Qt::StrongFocus);
     if (spec.menu) {
         w.menuBar = MakeMenuBar(window, w.frame, *spec.menu);
         w.menuHeight = MenuBarHeight();
-        // Narrower, the bar would need a second row that the insets do not hold.
-        w.frame->setMinimumWidth(w.menuBar->sizeHint().width());
     }
     TagWidget(w.frame, window);
     TagWidget(w.client, window);

@@ -1,0 +1,287 @@
+// The controls of dialogs as Qt widgets, at the pixels the core worked out from the dialog's
+// units. The core keeps each control's state and the dialog's keyboard: the widgets show the
+// state they are given and hand over what the person does, and the keys that drive a dialog
+// (Enter, Escape, Tab, mnemonics) go to the core instead of Qt's own focus handling.
+#include "qt_host_functions.h"
+#include "qt_host_state.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QWidget>
+
+namespace {
+
+// The edit whose typing the core is taking in: its own text comes back, and the widget,
+// which shows it already, keeps its caret where the person left it.
+HWND Echoing = 0;
+
+QRect RectOf(RECT r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+// A static's text as Qt shows it: the letter after "&" underlined, "&&" a plain "&".
+QString LabelText(const char *text, DWORD style) {
+    QString s = AnsiToQString(text);
+    if (style & SS_NOPREFIX) return s.toHtmlEscaped();
+    QString html;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == '&' && i + 1 < s.size()) {
+            ++i;
+            QString c = QString(s[i]).toHtmlEscaped();
+            html += s[i] == '&' ? c : "<u>" + c + "</u>";
+        } else if (s[i] != '&') {
+            html += QString(s[i]).toHtmlEscaped();
+        }
+    }
+    return html;
+}
+
+Qt::Alignment AlignmentOf(HostControlKind kind) {
+    if (kind == HostControlKind::CentredText) return Qt::AlignHCenter | Qt::AlignTop;
+    if (kind == HostControlKind::RightText) return Qt::AlignRight | Qt::AlignTop;
+    return Qt::AlignLeft | Qt::AlignTop;
+}
+
+QWidget *MakeLabel(const HostControlSpec &spec, QWidget *parent) {
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
+    label->setAlignment(AlignmentOf(spec.kind));
+    label->setText(LabelText(spec.text, spec.style));
+    return label;
+}
+
+// A static icon takes the icon's own size at the control's corner, as Windows sized it.
+QWidget *MakeIcon(const HostControlSpec &spec, QWidget *parent, QRect &at) {
+    auto *label = new QLabel(parent);
+    label->setPixmap(IconOf(spec.icon).pixmap(32, 32));
+    at.setSize(QSize(32, 32));
+    return label;
+}
+
+QWidget *MakeBlackRect(QWidget *parent) {
+    auto *rect = new QWidget(parent);
+    QPalette palette = rect->palette();
+    palette.setColor(QPalette::Window, ColourOf(QtSysColor(6))); // the window frame colour
+    rect->setPalette(palette);
+    rect->setAutoFillBackground(true);
+    return rect;
+}
+
+QWidget *MakeEdit(HWND control, QWidget *parent) {
+    auto *edit = new QLineEdit(parent);
+    QObject::connect(edit, &QLineEdit::textEdited, [control](const QString &text) {
+        std::string ansi = QStringToAnsi(text);
+        DeferToCore([control, ansi] {
+            Echoing = control;
+            Win16HostControlEdited(control, ansi.c_str());
+            Echoing = 0;
+        });
+    });
+    return edit;
+}
+
+QWidget *MakeButton(HWND control, const HostControlSpec &spec, QWidget *parent) {
+    QAbstractButton *button = nullptr;
+    if (spec.kind == HostControlKind::CheckBox) {
+        button = new QCheckBox(AnsiToQString(spec.text), parent);
+    } else {
+        auto *push = new QPushButton(AnsiToQString(spec.text), parent);
+        push->setAutoDefault(false); // Enter is the core's
+        push->setDefault(spec.kind == HostControlKind::DefaultPushButton);
+        button = push;
+    }
+    QObject::connect(button, &QAbstractButton::clicked,
+                     [control] { DeferToCore([control] { Win16HostControlClicked(control); }); });
+    return button;
+}
+
+QWidget *MakeList(HWND control, QWidget *parent, QRect &at) {
+    auto *list = new QComboBox(parent);
+    QObject::connect(list, &QComboBox::activated, [control](int entry) {
+        DeferToCore([control, entry] { Win16HostListChosen(control, static_cast<int16_t>(entry)); });
+    });
+    at.setHeight(list->sizeHint().height()); // the template's height includes the dropped list
+    return list;
+}
+
+// Only the two arrows of a tiny scroll bar are used: two arrow buttons that repeat when held.
+QWidget *MakeArrows(HWND control, QWidget *parent, QRect at) {
+    auto *arrows = new QWidget(parent);
+    for (UINT code : {SB_LINEUP, SB_LINEDOWN}) {
+        auto *arrow = new QToolButton(arrows);
+        arrow->setArrowType(code == SB_LINEUP ? Qt::UpArrow : Qt::DownArrow);
+        arrow->setAutoRepeat(true);
+        arrow->setFocusPolicy(Qt::NoFocus);
+        int half = at.height() / 2;
+        arrow->setGeometry(0, code == SB_LINEUP ? 0 : half, at.width(),
+                           code == SB_LINEUP ? half : at.height() - half);
+        QObject::connect(arrow, &QToolButton::clicked, [control, code] {
+            DeferToCore([control, code] { Win16HostScrollArrow(control, code); });
+        });
+    }
+    return arrows;
+}
+
+QWidget *MakeWidget(HWND control, const HostControlSpec &spec, QWidget *parent, QRect &at) {
+    switch (spec.kind) {
+    case HostControlKind::LeftText:
+    case HostControlKind::CentredText:
+    case HostControlKind::RightText: return MakeLabel(spec, parent);
+    case HostControlKind::Icon: return MakeIcon(spec, parent, at);
+    case HostControlKind::BlackRect: return MakeBlackRect(parent);
+    case HostControlKind::Edit: return MakeEdit(control, parent);
+    case HostControlKind::PushButton:
+    case HostControlKind::DefaultPushButton:
+    case HostControlKind::CheckBox: return MakeButton(control, spec, parent);
+    case HostControlKind::DropDownList: return MakeList(control, parent, at);
+    case HostControlKind::VerticalScrollBar: return MakeArrows(control, parent, at);
+    }
+    return nullptr;
+}
+
+void ShowEdit(HWND control, QLineEdit *edit, const HostControlState &state) {
+    if (control == Echoing) return;
+    QString text = AnsiToQString(state.text);
+    if (edit->text() != text) edit->setText(text);
+    edit->setSelection(state.selectionStart, state.selectionEnd - state.selectionStart);
+}
+
+void ShowList(QComboBox *list, const HostControlState &state) {
+    QSignalBlocker quiet(list);
+    QStringList entries;
+    for (const std::string &e : state.entries)
+        entries << AnsiToQString(e);
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i)
+        shown << list->itemText(i);
+    if (shown != entries) {
+        list->clear();
+        list->addItems(entries);
+    }
+    list->setCurrentIndex(state.selection);
+}
+
+bool TakesFocus(HostControlKind kind) {
+    switch (kind) {
+    case HostControlKind::Edit:
+    case HostControlKind::PushButton:
+    case HostControlKind::DefaultPushButton:
+    case HostControlKind::CheckBox:
+    case HostControlKind::DropDownList: return true;
+    default: return false;
+    }
+}
+
+bool TakesText(HostControlKind kind) {
+    return kind == HostControlKind::Edit || kind == HostControlKind::DropDownList;
+}
+
+// The letter of a key as Windows ANSI, lower case; 0 for a key that is no letter or digit.
+char LetterOf(const QKeyEvent *key) {
+    int code = key->key();
+    if (code > 0xFF || !QChar(code).isLetterOrNumber()) return 0;
+    return QStringToAnsi(QString(QChar(code).toLower()))[0];
+}
+
+// The keys by which the core runs a dialog, as a call to make; none for the others.
+std::function<void()> DialogKey(HWND dialog, const QKeyEvent *key, bool focusTakesText) {
+    bool alt = key->modifiers() & Qt::AltModifier;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return [dialog] { Win16HostDialogKey(dialog, VK_RETURN, false); };
+    case Qt::Key_Escape: return [dialog] { Win16HostDialogKey(dialog, VK_ESCAPE, false); };
+    case Qt::Key_Tab: return [dialog] { Win16HostDialogKey(dialog, VK_TAB, false); };
+    case Qt::Key_Backtab: return [dialog] { Win16HostDialogKey(dialog, VK_TAB, true); };
+    default: break;
+    }
+    char letter = LetterOf(key);
+    if (!letter || (!alt && focusTakesText) || (key->modifiers() & Qt::ControlModifier)) return {};
+    return [dialog, letter] { Win16HostDialogMnemonic(dialog, letter); };
+}
+
+// Qt would act on a button's own mnemonic or move the focus itself; the core does it instead.
+bool KeyForDialog(HWND dialog, QEvent *event, bool focusTakesText) {
+    auto *key = static_cast<QKeyEvent *>(event);
+    std::function<void()> call = DialogKey(dialog, key, focusTakesText);
+    if (!call) return false;
+    event->accept();
+    if (event->type() == QEvent::KeyPress) DeferToCore(std::move(call));
+    return true;
+}
+
+bool IsKey(const QEvent *event) {
+    return event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+}
+
+} // namespace
+
+bool CreateQtControl(HWND control, HWND dialog, const HostControlSpec &spec) {
+    QtWindow *d = FindQtWindow(dialog);
+    if (!d) return false;
+    QRect at = RectOf(spec.rect);
+    QWidget *widget = MakeWidget(control, spec, d->client, at);
+    if (!widget) return false;
+    widget->setGeometry(at);
+    widget->setFocusPolicy(TakesFocus(spec.kind) ? Qt::StrongFocus : Qt::NoFocus);
+    QtHost().controls[control] = {widget, dialog, spec.kind, spec.style};
+    TagWidget(widget, control);
+    widget->show();
+    return true;
+}
+
+void UpdateQtControl(HWND control, const HostControlState &state) {
+    auto it = QtHost().controls.find(control);
+    if (it == QtHost().controls.end()) return;
+    QtControl &c = it->second;
+    switch (c.kind) {
+    case HostControlKind::LeftText:
+    case HostControlKind::CentredText:
+    case HostControlKind::RightText:
+        static_cast<QLabel *>(c.widget)->setText(LabelText(state.text, c.style));
+        break;
+    case HostControlKind::Edit:
+        ShowEdit(control, static_cast<QLineEdit *>(c.widget), state);
+        break;
+    case HostControlKind::PushButton:
+    case HostControlKind::DefaultPushButton:
+        static_cast<QPushButton *>(c.widget)->setText(AnsiToQString(state.text));
+        break;
+    case HostControlKind::CheckBox: {
+        auto *box = static_cast<QCheckBox *>(c.widget);
+        QSignalBlocker quiet(box);
+        box->setText(AnsiToQString(state.text));
+        box->setChecked(state.checked);
+        break;
+    }
+    case HostControlKind::DropDownList:
+        ShowList(static_cast<QComboBox *>(c.widget), state);
+        break;
+    default:
+        break;
+    }
+}
+
+void FocusQtControl(HWND control) {
+    auto it = QtHost().controls.find(control);
+    if (it != QtHost().controls.end()) it->second.widget->setFocus(Qt::OtherFocusReason);
+}
+
+// A click in an edit or a list gives it the focus in the core too; buttons tell their click.
+bool ControlEvent(HWND window, QObject *widget, QEvent *event) {
+    auto it = QtHost().controls.find(window);
+    if (it != QtHost().controls.end()) {
+        const QtControl &c = it->second;
+        if (IsKey(event)) return KeyForDialog(c.dialog, event, TakesText(c.kind));
+        if (event->type() == QEvent::MouseButtonPress && TakesText(c.kind))
+            DeferToCore([window] { Win16HostControlClicked(window); });
+        return false;
+    }
+    const QtWindow *w = FindQtWindow(window);
+    if (w && w->dialog && widget == w->frame && IsKey(event)) return KeyForDialog(window, event, false);
+    return false;
+}

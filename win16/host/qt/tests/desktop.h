@@ -1,0 +1,200 @@
+// A desktop of the tests' own: Xvfb with the openbox window manager, and programs started on
+// it as processes whose output is collected in a file, with the X tools (xprop, xwininfo,
+// xdotool, xset) to look at what they show.
+#pragma once
+
+#include "testing/command.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+// A process started in the background, its standard output and error in a file.
+struct Started {
+    pid_t pid = -1;
+    std::string output;
+
+    std::string Output() const { return ReadFileBytes(output); }
+};
+
+// The process's exit status, or -1 when it did not end within the time or was killed.
+inline int WaitForExit(Started &p, int timeoutMs) {
+    for (int waited = 0; p.pid > 0 && waited <= timeoutMs; waited += 20) {
+        int status = 0;
+        if (waitpid(p.pid, &status, WNOHANG) == p.pid) {
+            p.pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+}
+
+inline void Stop(Started &p) {
+    if (p.pid <= 0) return;
+    kill(p.pid, SIGKILL);
+    waitpid(p.pid, nullptr, 0);
+    p.pid = -1;
+}
+
+// extraFd, when given, becomes descriptor 3 of the child.
+inline Started Start(const std::vector<std::string> &argv, const std::string &output,
+                     int extraFd = -1) {
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    if (extraFd >= 0) posix_spawn_file_actions_adddup2(&files, extraFd, 3);
+    std::vector<char *> args;
+    for (const std::string &a : argv)
+        args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    Started p;
+    p.output = output;
+    if (posix_spawnp(&p.pid, args[0], &files, nullptr, args.data(), environ) != 0) p.pid = -1;
+    posix_spawn_file_actions_destroy(&files);
+    return p;
+}
+
+inline bool WaitUntil(const std::function<bool()> &condition, int timeoutMs = 5000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+inline std::vector<std::string> Lines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+inline bool HasLine(const std::string &text, const std::string &line) {
+    for (const std::string &l : Lines(text))
+        if (l == line) return true;
+    return false;
+}
+
+inline std::string Tool(const std::string &command) { return RunCommand(command + " 2>/dev/null").output; }
+
+// What xwininfo says of a window: its client area on the screen and whether it is mapped.
+struct XGeometry {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool viewable = false;
+};
+
+inline XGeometry GeometryOf(const std::string &window) {
+    XGeometry g;
+    for (const std::string &line : Lines(Tool("xwininfo -id " + window))) {
+        auto value = [&line](const char *key) {
+            size_t at = line.find(key);
+            return at == std::string::npos ? -1 : atoi(line.c_str() + at + strlen(key));
+        };
+        if (line.find("Absolute upper-left X:") != std::string::npos) g.x = value("X:");
+        if (line.find("Absolute upper-left Y:") != std::string::npos) g.y = value("Y:");
+        if (line.find("  Width:") != std::string::npos) g.width = value("Width:");
+        if (line.find("  Height:") != std::string::npos) g.height = value("Height:");
+        if (line.find("Map State: IsViewable") != std::string::npos) g.viewable = true;
+    }
+    return g;
+}
+
+// left, right, top, bottom, as the window manager drew them round the window.
+inline std::vector<int> FrameExtentsOf(const std::string &window) {
+    std::string s = Tool("xprop -id " + window + " _NET_FRAME_EXTENTS");
+    std::vector<int> v;
+    size_t at = s.find('=');
+    for (std::istringstream in(at == std::string::npos ? "" : s.substr(at + 1)); in;) {
+        int n;
+        char comma;
+        if (in >> n) v.push_back(n);
+        in >> comma;
+    }
+    return v;
+}
+
+inline std::string Focus() { return Tool("xdotool getwindowfocus"); }
+
+// A window's id by its exact title; empty when there is none.
+inline std::string WindowNamed(const std::string &title) {
+    std::vector<std::string> ids = Lines(Tool("xdotool search --name " + ShellWord("^" + title + "$")));
+    return ids.empty() ? "" : ids.front();
+}
+
+// The X server and the window manager, once for all the tests of a suite. DISPLAY and the
+// user's folders point at them and at a scratch folder for every program the tests start.
+class Desktop : public testing::Test {
+  protected:
+    static inline ScratchDir *scratch = nullptr;
+    static inline Started server, manager;
+    static inline bool ready = false;
+
+    static void SetUpTestSuite() {
+        if (!HaveTool("Xvfb") || !HaveTool("openbox") || !HaveTool("xdotool")) return;
+        scratch = new ScratchDir;
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        server = Start({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
+                       *scratch / "xvfb.log", fds[1]);
+        close(fds[1]);
+        char number[16] = {};
+        ssize_t n = read(fds[0], number, sizeof number - 1);
+        close(fds[0]);
+        if (n <= 0) return;
+        setenv("DISPLAY", (":" + std::string(number, strcspn(number, "\n"))).c_str(), 1);
+        for (const char *dir : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "HOME"}) {
+            std::string path = *scratch / dir;
+            mkdir(path.c_str(), 0700);
+            setenv(dir, path.c_str(), 1);
+        }
+        unsetenv("SESSION_MANAGER");
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        // Qt keeps its own allocations to the end; the programs' leak check would report them.
+        std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
+        setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
+        manager = Start({"openbox", "--sm-disable"}, *scratch / "openbox.log");
+        ready = WaitUntil([] {
+            return Tool("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+        });
+    }
+
+    static void TearDownTestSuite() {
+        Stop(manager);
+        Stop(server);
+        delete scratch;
+        scratch = nullptr;
+        ready = false;
+    }
+
+    void SetUp() override {
+        if (!ready) GTEST_SKIP() << "no Xvfb with openbox here";
+    }
+
+    // Another program's window that has the keyboard focus, as the person's editor would.
+    static Started OtherProgramWithFocus(std::string &window) {
+        Started other = Start({"xmessage", "-name", "otro", "-title", "Otro programa", "otro"},
+                              *scratch / "xmessage.log");
+        WaitUntil([&window] { return !(window = WindowNamed("Otro programa")).empty(); });
+        Tool("xdotool windowactivate --sync " + window);
+        WaitUntil([] { return !Focus().empty(); });
+        return other;
+    }
+};

@@ -1,0 +1,246 @@
+// The Qt host under a real window manager, through the probe program: where its window
+// appears, that it stays on top without taking the keyboard, and that what the person does to
+// it (resize, minimize, close, the menu, the end of the session) reaches the program as it
+// expects.
+#include "desktop.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr char Title[] = "Sonda Qt";
+
+// The probe's last report of its rectangles: outer left, top, right, bottom, client size.
+struct Shown {
+    int left = 0, top = 0, right = 0, bottom = 0, width = 0, height = 0;
+};
+
+class QtHostTest : public Desktop {
+  protected:
+    Started probe;
+    std::string window;
+    int run = 0;
+
+    void TearDown() override {
+        Stop(probe);
+        std::string said = probe.Output();
+        EXPECT_EQ(said.find("Sanitizer"), std::string::npos) << said;
+        EXPECT_EQ(said.find("runtime error"), std::string::npos) << said;
+    }
+
+    void StartProbe(const std::string &arguments) {
+        std::vector<std::string> argv{QT_PROBE};
+        std::istringstream words(arguments);
+        for (std::string w; words >> w;)
+            argv.push_back(w);
+        probe = Start(argv, *scratch / ("probe" + std::to_string(++run) + ".log"));
+        ASSERT_TRUE(WaitUntil([this] { return GeometryOf(window = WindowNamed(Title)).viewable; }))
+            << probe.Output();
+        Settle();
+    }
+
+    // The probe has said all it has to say about its start when it is quiet for a while.
+    void Settle() {
+        std::string before;
+        WaitUntil([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::string now = probe.Output();
+            return std::exchange(before, now) == now;
+        });
+    }
+
+    // The lines of the probe that start with prefix, in order.
+    std::vector<std::string> SaidStarting(const char *prefix) {
+        std::vector<std::string> found;
+        for (const std::string &l : Lines(probe.Output()))
+            if (l.rfind(prefix, 0) == 0) found.push_back(l);
+        return found;
+    }
+
+    // Waits until the probe has said line, count times.
+    bool Said(const std::string &line, size_t count = 1) {
+        return WaitUntil([&] {
+            std::vector<std::string> lines = Lines(probe.Output());
+            return static_cast<size_t>(std::count(lines.begin(), lines.end(), line)) >= count;
+        });
+    }
+
+    std::vector<int> Fit() {
+        std::vector<std::string> fits = SaidStarting("fit ");
+        int width = 0, height = 0;
+        if (!fits.empty()) sscanf(fits.back().c_str(), "fit %d %d", &width, &height);
+        return {width, height};
+    }
+};
+
+std::string StateOf(const std::string &window) { return Tool("xprop -id " + window + " _NET_WM_STATE"); }
+
+// xprop writes window ids in hexadecimal, xdotool in decimal.
+std::string WindowIdHex(const std::string &decimal) {
+    char hex[32];
+    snprintf(hex, sizeof hex, "0x%lx", std::stoul(decimal));
+    return hex;
+}
+
+TEST_F(QtHostTest, AppearsAtItsPlacementOnTopWithoutTakingTheFocus) {
+    std::string other;
+    Started editor = OtherProgramWithFocus(other);
+    std::string focus = Focus();
+    ASSERT_FALSE(focus.empty());
+    StartProbe("100 120 300 beep");
+    EXPECT_EQ(Focus(), focus);
+    EXPECT_NE(StateOf(window).find("_NET_WM_STATE_ABOVE"), std::string::npos) << StateOf(window);
+    EXPECT_TRUE(HasLine(probe.Output(), "beeped")) << probe.Output(); // silent here, no error
+
+    // The outer rectangle the program sees is the window manager's frame round the client.
+    XGeometry g = GeometryOf(window);
+    std::vector<int> frame = FrameExtentsOf(window); // left, right, top, bottom
+    ASSERT_EQ(frame.size(), 4u);
+    EXPECT_EQ(g.x - frame[0], 100);
+    EXPECT_EQ(g.y - frame[2], 120);
+    EXPECT_EQ(g.x + g.width + frame[1], 400);
+    std::vector<std::string> shown = SaidStarting("shown ");
+    ASSERT_FALSE(shown.empty());
+    Shown s;
+    sscanf(shown.back().c_str(), "shown %d %d %d %d client %d %d", &s.left, &s.top, &s.right,
+           &s.bottom, &s.width, &s.height);
+    EXPECT_EQ(s.left, 100);
+    EXPECT_EQ(s.top, 120);
+    EXPECT_EQ(s.width, g.width);
+    Stop(editor);
+}
+
+TEST_F(QtHostTest, HidesAndShowsOnItsTimerLeavingTheFocusWhereItWas) {
+    std::string other;
+    Started editor = OtherProgramWithFocus(other);
+    std::string focus = Focus();
+    StartProbe("100 120 300 cycle 700 500");
+    int shows = 0, hides = 0;
+    bool wasViewable = true;
+    WaitUntil([&] {
+        bool viewable = GeometryOf(window).viewable;
+        if (viewable != wasViewable) ++(viewable ? shows : hides);
+        wasViewable = viewable;
+        EXPECT_EQ(Focus(), focus) << "after " << shows << " shows";
+        return shows >= 3;
+    }, 8000);
+    EXPECT_GE(shows, 3);
+    EXPECT_GE(hides, 3);
+    EXPECT_NE(StateOf(window).find("_NET_WM_STATE_ABOVE"), std::string::npos);
+    Stop(editor);
+}
+
+// The probe fits its height to its text, as the quote window does.
+TEST_F(QtHostTest, RefitsItsHeightWhenThePersonResizesIt) {
+    StartProbe("100 120 400");
+    XGeometry wide = GeometryOf(window);
+    int menuAndClient = wide.height, wideText = Fit()[1];
+    int menu = menuAndClient - wideText;
+    ASSERT_GT(wideText, 0);
+    for (int width : {160, 520}) {
+        Tool("xdotool windowsize " + window + " " + std::to_string(width) + " 40");
+        ASSERT_TRUE(WaitUntil([&] { return Fit()[0] == width && GeometryOf(window).width == width; }))
+            << probe.Output();
+        Settle();
+        XGeometry g = GeometryOf(window);
+        EXPECT_EQ(g.height, menu + Fit()[1]) << "width " << width;
+        if (width < 400) {
+            EXPECT_GT(Fit()[1], wideText);
+        } else {
+            EXPECT_LE(Fit()[1], wideText);
+        }
+    }
+}
+
+TEST_F(QtHostTest, TheMinimizeButtonAsksTheProgramWhichHidesTheWindow) {
+    StartProbe("100 120 300");
+    Tool("xdotool windowminimize " + window);
+    EXPECT_TRUE(Said("syscommand F020")) << probe.Output();
+    EXPECT_TRUE(Said("hidden"));
+    EXPECT_TRUE(WaitUntil([&] { return !GeometryOf(window).viewable; }));
+    // Hidden, not left as an icon for the person to restore.
+    EXPECT_EQ(Tool("xprop -id " + window + " WM_STATE").find("Iconic"), std::string::npos);
+}
+
+TEST_F(QtHostTest, TheCloseButtonAsksTheProgramWhichEnds) {
+    StartProbe("100 120 300");
+    Tool("xdotool windowactivate --sync " + window + " key --clearmodifiers alt+F4");
+    EXPECT_EQ(WaitForExit(probe, 5000), 0) << probe.Output();
+    std::vector<std::string> lines = Lines(probe.Output());
+    auto close = std::find(lines.begin(), lines.end(), "syscommand F060");
+    EXPECT_NE(close, lines.end());
+    EXPECT_NE(std::find(close, lines.end(), "destroy"), lines.end()) << probe.Output();
+}
+
+// Alt and the mnemonics, then the mouse on the help menu at the right end of the bar.
+TEST_F(QtHostTest, TheMenuSendsItsMessagesInTheOrderTheProgramExpects) {
+    StartProbe("100 120 300");
+    Tool("xdotool windowactivate --sync " + window + " key --clearmodifiers alt+m");
+    ASSERT_TRUE(Said("initmenu")) << probe.Output();
+    Tool("xdotool key c");
+    ASSERT_TRUE(Said("command 10")) << probe.Output();
+    std::vector<std::string> lines = Lines(probe.Output());
+    auto init = std::find(lines.begin(), lines.end(), "initmenu");
+    auto end = std::find(init, lines.end(), "menuselect 0 65535 0");
+    auto command = std::find(end, lines.end(), "command 10");
+    EXPECT_NE(end, lines.end()) << probe.Output();
+    EXPECT_NE(command, lines.end());
+    EXPECT_GT(std::count_if(init, end, [](const std::string &l) { return l.rfind("menuselect", 0) == 0; }), 0);
+
+    XGeometry g = GeometryOf(window);
+    std::string x = std::to_string(g.x + g.width - 20), y = std::to_string(g.y + 8);
+    Tool("xdotool mousemove " + x + " " + y + " click 1");
+    ASSERT_TRUE(Said("initmenu", 2)) << probe.Output();
+    Tool("xdotool mousemove_relative 0 24 click 1");
+    EXPECT_TRUE(Said("command 20")) << probe.Output();
+
+    // The about box is open, modal over the window; Escape cancels it. The window gets the
+    // keyboard back, and no menu session is left open behind the dialog.
+    std::string about;
+    ASSERT_TRUE(WaitUntil([&] { return !(about = WindowNamed("Acerca de Refrano")).empty(); }));
+    EXPECT_NE(Tool("xprop -id " + about + " WM_TRANSIENT_FOR").find(WindowIdHex(window)), std::string::npos);
+    EXPECT_NE(StateOf(about).find("_NET_WM_STATE_MODAL"), std::string::npos) << StateOf(about);
+    EXPECT_NE(StateOf(about).find("_NET_WM_STATE_ABOVE"), std::string::npos);
+    Tool("xdotool key Escape");
+    EXPECT_TRUE(Said("dialog 2")) << probe.Output();
+    Settle();
+    EXPECT_EQ(SaidStarting("initmenu").size(), SaidStarting("menuselect 0 65535 0").size())
+        << probe.Output();
+}
+
+TEST_F(QtHostTest, TheEndOfTheSessionIsWmEndSessionThenAnExit) {
+    StartProbe("100 120 300");
+    kill(probe.pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(probe, 5000), 0);
+    EXPECT_TRUE(HasLine(probe.Output(), "endsession 1")) << probe.Output();
+    EXPECT_FALSE(HasLine(probe.Output(), "destroy"));
+}
+
+TEST_F(QtHostTest, CtrlCInTheTerminalIsTheCloseButton) {
+    StartProbe("100 120 300");
+    kill(probe.pid, SIGINT);
+    EXPECT_EQ(WaitForExit(probe, 5000), 0);
+    std::vector<std::string> lines = Lines(probe.Output());
+    auto close = std::find(lines.begin(), lines.end(), "syscommand F060");
+    EXPECT_NE(std::find(close, lines.end(), "destroy"), lines.end()) << probe.Output();
+    EXPECT_FALSE(HasLine(probe.Output(), "endsession 1"));
+}
+
+// Another program in front, then the X server's screen saver, then the probe itself.
+TEST_F(QtHostTest, TheActiveWindowNamesItsProgramAndTheScreenSaverEndsInScr) {
+    std::string other;
+    Started editor = OtherProgramWithFocus(other);
+    StartProbe("100 120 300 watch");
+    EXPECT_TRUE(Said("active \\usr\\bin\\xmessage")) << probe.Output();
+    Tool("xset s activate");
+    EXPECT_TRUE(Said("active C:\\WINDOWS\\SCRNSAVE.SCR")) << probe.Output();
+    Tool("xset s reset");
+    EXPECT_TRUE(Said("active \\usr\\bin\\xmessage", 2)) << probe.Output();
+    Tool("xdotool windowactivate --sync " + window);
+    std::string own = "active " + std::string(QT_PROBE);
+    std::replace(own.begin(), own.end(), '/', '\\');
+    EXPECT_TRUE(Said(own)) << probe.Output();
+    Stop(editor);
+}
+
+} // namespace

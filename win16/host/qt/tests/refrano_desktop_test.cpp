@@ -1,0 +1,189 @@
+// refrano itself on a desktop of the tests' own, as a person lives with it: where its window
+// appears, that it comes and goes on its timer without taking the keyboard, that it follows a
+// resize, that a second start hands its number over, the configuration dialog with its font
+// chooser, and what the end of the session keeps.
+#include "desktop.h"
+
+#include <filesystem>
+
+namespace {
+
+constexpr char Title[] = "¡Es tiempo de una cita!";
+
+class RefranoTest : public Desktop {
+  protected:
+    std::vector<Started> started;
+    std::string window;
+
+    void TearDown() override {
+        for (Started &p : started) {
+            Stop(p);
+            std::string said = p.Output();
+            EXPECT_EQ(said.find("Sanitizer"), std::string::npos) << said;
+            EXPECT_EQ(said.find("runtime error"), std::string::npos) << said;
+        }
+    }
+
+    static std::string ProfilePath() { return std::string(getenv("XDG_CONFIG_HOME")) + "/refrano/REFRANO.INI"; }
+
+    static void WriteProfile(const std::string &text) {
+        std::filesystem::create_directories(std::filesystem::path(ProfilePath()).parent_path());
+        std::ofstream(ProfilePath(), std::ios::binary | std::ios::trunc) << text;
+    }
+
+    static std::string Profile() { return ReadFileBytes(ProfilePath()); }
+
+    Started &StartRefrano(const std::string &arguments = "") {
+        std::vector<std::string> argv{REFRANO};
+        if (!arguments.empty()) argv.push_back(arguments);
+        started.push_back(Start(argv, *scratch / ("refrano" + std::to_string(started.size()) + ".log")));
+        return started.back();
+    }
+
+    // The first start: its window, once shown.
+    void StartShown(const std::string &arguments = "") {
+        Started &p = StartRefrano(arguments);
+        ASSERT_TRUE(WaitUntil([this] { return GeometryOf(window = WindowNamed(Title)).viewable; }))
+            << p.Output();
+        Quiet();
+    }
+
+    // The window has stopped moving: the desktop and the program agree on its size.
+    void Quiet() {
+        XGeometry before;
+        WaitUntil([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            XGeometry now = GeometryOf(window);
+            bool same = now.x == before.x && now.y == before.y && now.width == before.width &&
+                        now.height == before.height;
+            before = now;
+            return same;
+        });
+    }
+
+    std::string Key(const char *section, const char *key) {
+        std::string text = Profile(), header = std::string("[") + section + "]";
+        size_t at = text.find(header);
+        if (at == std::string::npos) return "";
+        for (const std::string &line : Lines(text.substr(at + header.size()))) {
+            if (!line.empty() && line[0] == '[') break;
+            if (line.rfind(std::string(key) + "=", 0) == 0) return line.substr(strlen(key) + 1);
+        }
+        return "";
+    }
+};
+
+TEST_F(RefranoTest, AppearsAtItsPlacementOnTopWithoutTakingTheFocus) {
+    WriteProfile("[PosVentana]\nx=200\ny=150\nancho=360\n");
+    std::string other;
+    Started editor = OtherProgramWithFocus(other);
+    std::string focus = Focus();
+    StartShown();
+    EXPECT_EQ(Focus(), focus);
+    EXPECT_NE(Tool("xprop -id " + window + " _NET_WM_STATE").find("_NET_WM_STATE_ABOVE"),
+              std::string::npos);
+    XGeometry g = GeometryOf(window);
+    std::vector<int> frame = FrameExtentsOf(window); // left, right, top, bottom
+    ASSERT_EQ(frame.size(), 4u);
+    EXPECT_EQ(g.x - frame[0], 200);
+    EXPECT_EQ(g.y - frame[2], 150);
+    EXPECT_EQ(g.width + frame[0] + frame[1], 360);
+    Stop(editor);
+}
+
+TEST_F(RefranoTest, ComesAndGoesOnItsTimerLeavingTheFocusWhereItWas) {
+    WriteProfile("[Config]\nSecsVisible=1\nSecsOculto=1\n");
+    std::string other;
+    Started editor = OtherProgramWithFocus(other);
+    std::string focus = Focus();
+    StartShown();
+    int shows = 0, hides = 0;
+    bool wasViewable = true;
+    WaitUntil([&] {
+        bool viewable = GeometryOf(window).viewable;
+        if (viewable != wasViewable) ++(viewable ? shows : hides);
+        wasViewable = viewable;
+        EXPECT_EQ(Focus(), focus) << "after " << shows << " shows";
+        return shows >= 2 && hides >= 2;
+    }, 15000);
+    EXPECT_GE(shows, 2);
+    EXPECT_GE(hides, 2);
+    Stop(editor);
+}
+
+// Quote 461 takes several lines at the usual width, and more in a narrower window.
+TEST_F(RefranoTest, RefitsItsHeightWhenThePersonResizesIt) {
+    WriteProfile("[PosVentana]\nx=100\ny=100\nancho=300\n");
+    StartShown("461");
+    XGeometry first = GeometryOf(window);
+    std::vector<int> frame = FrameExtentsOf(window);
+    ASSERT_EQ(frame.size(), 4u);
+    Tool("xdotool windowsize " + window + " 180 40");
+    ASSERT_TRUE(WaitUntil([&] { return GeometryOf(window).width == 180; }));
+    Quiet();
+    XGeometry narrow = GeometryOf(window);
+    EXPECT_GT(narrow.height, first.height);
+    EXPECT_EQ(Key("PosVentana", "ancho"), std::to_string(180 + frame[0] + frame[1])) << Profile();
+    Tool("xdotool windowsize " + window + " " + std::to_string(first.width) + " 40");
+    ASSERT_TRUE(WaitUntil([&] { return GeometryOf(window).width == first.width; }));
+    Quiet();
+    EXPECT_EQ(GeometryOf(window).height, first.height);
+}
+
+TEST_F(RefranoTest, ASecondStartHandsItsNumberToTheFirst) {
+    WriteProfile("[Config]\nSecsVisible=1\nSecsOculto=600\n");
+    StartShown();
+    ASSERT_TRUE(WaitUntil([&] { return !GeometryOf(window).viewable; }));
+    Started &second = StartRefrano("15");
+    EXPECT_EQ(WaitForExit(second, 5000), 0) << second.Output();
+    EXPECT_TRUE(WaitUntil([&] { return GeometryOf(window).viewable; }, 3000));
+    // Closing saves the history, whose last number is the one handed over.
+    Tool("xdotool windowactivate --sync " + window + " key --clearmodifiers alt+F4");
+    EXPECT_EQ(WaitForExit(started.front(), 5000), 0) << started.front().Output();
+    std::string history = Key("Ultimas citas", "l_000");
+    EXPECT_EQ(history.substr(history.rfind(' ') + 1), "15") << Profile();
+}
+
+// The keyboard goes as it does on Windows: the first edit has the focus with its text
+// selected, Tab moves on, a mnemonic presses its button; the font chooser is the desktop's.
+TEST_F(RefranoTest, TheConfigurationDialogAndItsFontChooser) {
+    WriteProfile("");
+    StartShown("461");
+    Tool("xdotool windowactivate --sync " + window + " key --clearmodifiers alt+m");
+    Tool("xdotool key c");
+    std::string dialog;
+    ASSERT_TRUE(WaitUntil([&] { return !(dialog = WindowNamed("Configuración de Refrano")).empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return GeometryOf(dialog).viewable && Focus() != window; }));
+    Tool("xdotool type 7");
+    Tool("xdotool key Tab");
+    Tool("xdotool type 9");
+    Tool("xdotool key alt+f");
+    std::string chooser;
+    ASSERT_TRUE(WaitUntil([&] {
+        std::vector<std::string> windows = Lines(Tool("xdotool search --onlyvisible --name ."));
+        for (const std::string &w : windows)
+            if (w != window && w != dialog && GeometryOf(w).width > 200) chooser = w;
+        return !chooser.empty();
+    }));
+    Tool("xdotool key Return");
+    ASSERT_TRUE(WaitUntil([&] { return !GeometryOf(chooser).viewable; }));
+    Tool("xdotool key alt+v"); // "&Vale"; Enter would press the font button, which has the focus
+    ASSERT_TRUE(WaitUntil([&] { return Key("Config", "SecsOculto") == "9"; })) << Profile();
+    EXPECT_EQ(Key("Config", "SecsVisible"), "7");
+    EXPECT_FALSE(Key("TxFont", "Nombre").empty()) << Profile();
+    EXPECT_NE(Key("TxFont", "Nombre"), "System"); // the face the chooser named
+    EXPECT_EQ(Key("TxFont", "Puntos"), "10");
+}
+
+TEST_F(RefranoTest, TheEndOfTheSessionKeepsThePlacementNotTheHistory) {
+    WriteProfile("[PosVentana]\nx=120\ny=130\nancho=320\n");
+    StartShown();
+    Tool("xdotool windowmove " + window + " 300 200");
+    ASSERT_TRUE(WaitUntil([&] { return Key("PosVentana", "x") != "120"; })) << Profile();
+    kill(started.front().pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(started.front(), 5000), 0);
+    EXPECT_EQ(Profile().find("[Ultimas citas]"), std::string::npos) << Profile();
+    EXPECT_EQ(Key("PosVentana", "ancho"), "320");
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+// A second start of the program while one runs: it hands its number to the running copy and
+// ends. The second copy is the program itself built on the headless host, run as a process.
+#include "program_fixture.h"
+#include "testing/command.h"
+
+namespace {
+
+// A copy that finds no other would run for ever on its virtual clock: the limit stops it.
+int SecondStart(const std::string &arguments) {
+    return RunCommand("timeout 20 " + ShellWord(REFRANO_HEADLESS) + " " + arguments).status;
+}
+
+TEST_F(ProgramTest, ASecondStartWithANumberShowsItAtOnceWhileHidden) {
+    Launch();
+    HeadlessRun(10'000 + 120'000); // hidden, and far from the end of the hidden period
+    ASSERT_FALSE(Visible());
+    std::string before = IniBytes();
+    EXPECT_EQ(SecondStart("15"), 0);
+    EXPECT_EQ(IniBytes(), before); // the second copy did nothing else
+    HeadlessRun();
+    EXPECT_TRUE(Visible());
+    ASSERT_EQ(ShownCount(), 2);
+    EXPECT_EQ(Shown(1), 15);
+    EXPECT_EQ(quoteState.text, QuoteText(15));
+    ExpectPhase(10'000, "a full visible period");
+}
+
+TEST_F(ProgramTest, ASecondStartWhileTheQuoteIsShownIsIgnored) {
+    Launch();
+    HeadlessRun(3000);
+    std::string text = quoteState.text;
+    EXPECT_EQ(SecondStart("5000"), 0);
+    HeadlessRun();
+    EXPECT_EQ(Shows(), 1);
+    EXPECT_EQ(quoteState.text, text);
+    ExpectPhase(7000, "the rest of the visible period");
+    ExpectPhase(300'000, "the hidden period");
+    ASSERT_EQ(ShownCount(), 2);
+    EXPECT_NE(Shown(1), 5000); // the number was dropped, not kept for later
+}
+
+TEST_F(ProgramTest, ASecondStartWithoutANumberShowsAChosenQuote) {
+    Launch();
+    HeadlessRun(60'000);
+    EXPECT_EQ(SecondStart(""), 0);
+    HeadlessRun();
+    EXPECT_TRUE(Visible());
+    ASSERT_EQ(ShownCount(), 2);
+    EXPECT_TRUE(StartsQuote(Shown(1)));
+    ExpectPhase(10'000, "a full visible period");
+}
+
+// The same hand-over inside one process, where the beep can be heard.
+TEST_F(ProgramTest, TheSecondStartBeepsAndEndsWithZero) {
+    Launch();
+    HeadlessRun(10'000);
+    int16_t result = -1;
+    HeadlessAct([this, &result] {
+        char line[] = "15";
+        result = WinMain(instance, 0, line, SW_SHOWNORMAL);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(HeadlessBeeps(), std::vector<UINT>{0});
+    EXPECT_TRUE(Visible());
+    EXPECT_EQ(Shown(1), 15);
+}
+
+} // namespace
