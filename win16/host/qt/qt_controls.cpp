@@ -21,7 +21,9 @@ namespace {
 // which shows it already, keeps its caret where the person left it.
 HWND Echoing = 0;
 
-QRect RectOf(RECT r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+QRect RectOf(RECT r) {
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
 
 // A static's text as Qt shows it: the letter after "&" underlined, "&&" a plain "&".
 QString LabelText(const char *text, DWORD style) {
@@ -103,7 +105,8 @@ QWidget *MakeButton(HWND control, const HostControlSpec &spec, QWidget *parent) 
 QWidget *MakeList(HWND control, QWidget *parent, QRect &at) {
     auto *list = new QComboBox(parent);
     QObject::connect(list, &QComboBox::activated, [control](int entry) {
-        DeferToCore([control, entry] { Win16HostListChosen(control, static_cast<int16_t>(entry)); });
+        DeferToCore(
+            [control, entry] { Win16HostListChosen(control, static_cast<int16_t>(entry)); });
     });
     at.setHeight(list->sizeHint().height()); // the template's height includes the dropped list
     return list;
@@ -131,15 +134,22 @@ QWidget *MakeWidget(HWND control, const HostControlSpec &spec, QWidget *parent, 
     switch (spec.kind) {
     case HostControlKind::LeftText:
     case HostControlKind::CentredText:
-    case HostControlKind::RightText: return MakeLabel(spec, parent);
-    case HostControlKind::Icon: return MakeIcon(spec, parent, at);
-    case HostControlKind::BlackRect: return MakeBlackRect(parent);
-    case HostControlKind::Edit: return MakeEdit(control, parent);
+    case HostControlKind::RightText:
+        return MakeLabel(spec, parent);
+    case HostControlKind::Icon:
+        return MakeIcon(spec, parent, at);
+    case HostControlKind::BlackRect:
+        return MakeBlackRect(parent);
+    case HostControlKind::Edit:
+        return MakeEdit(control, parent);
     case HostControlKind::PushButton:
     case HostControlKind::DefaultPushButton:
-    case HostControlKind::CheckBox: return MakeButton(control, spec, parent);
-    case HostControlKind::DropDownList: return MakeList(control, parent, at);
-    case HostControlKind::VerticalScrollBar: return MakeArrows(control, parent, at);
+    case HostControlKind::CheckBox:
+        return MakeButton(control, spec, parent);
+    case HostControlKind::DropDownList:
+        return MakeList(control, parent, at);
+    case HostControlKind::VerticalScrollBar:
+        return MakeArrows(control, parent, at);
     }
     return nullptr;
 }
@@ -172,8 +182,10 @@ bool TakesFocus(HostControlKind kind) {
     case HostControlKind::PushButton:
     case HostControlKind::DefaultPushButton:
     case HostControlKind::CheckBox:
-    case HostControlKind::DropDownList: return true;
-    default: return false;
+    case HostControlKind::DropDownList:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -193,11 +205,16 @@ std::function<void()> DialogKey(HWND dialog, const QKeyEvent *key, bool focusTak
     bool alt = key->modifiers() & Qt::AltModifier;
     switch (key->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return [dialog] { Win16HostDialogKey(dialog, VK_RETURN, false); };
-    case Qt::Key_Escape: return [dialog] { Win16HostDialogKey(dialog, VK_ESCAPE, false); };
-    case Qt::Key_Tab: return [dialog] { Win16HostDialogKey(dialog, VK_TAB, false); };
-    case Qt::Key_Backtab: return [dialog] { Win16HostDialogKey(dialog, VK_TAB, true); };
-    default: break;
+    case Qt::Key_Enter:
+        return [dialog] { Win16HostDialogKey(dialog, VK_RETURN, false); };
+    case Qt::Key_Escape:
+        return [dialog] { Win16HostDialogKey(dialog, VK_ESCAPE, false); };
+    case Qt::Key_Tab:
+        return [dialog] { Win16HostDialogKey(dialog, VK_TAB, false); };
+    case Qt::Key_Backtab:
+        return [dialog] { Win16HostDialogKey(dialog, VK_TAB, true); };
+    default:
+        break;
     }
     char letter = LetterOf(key);
     if (!letter || (!alt && focusTakesText) || (key->modifiers() & Qt::ControlModifier)) return {};
@@ -282,6 +299,7 @@ bool ControlEvent(HWND window, QObject *widget, QEvent *event) {
         return false;
     }
     const QtWindow *w = FindQtWindow(window);
-    if (w && w->dialog && widget == w->frame && IsKey(event)) return KeyForDialog(window, event, false);
+    if (w && w->dialog && widget == w->frame && IsKey(event))
+        return KeyForDialog(window, event, false);
     return false;
 }

@@ -34,22 +34,33 @@ struct BoxButton {
 std::vector<BoxButton> ButtonsOf(UINT type) {
     using B = QMessageBox;
     switch (type & 0x000F) {
-    case OkCancel: return {{B::Ok, IDOK}, {B::Cancel, IDCANCEL}};
-    case AbortRetryIgnore: return {{B::Abort, IdAbort}, {B::Retry, IdRetry}, {B::Ignore, IdIgnore}};
-    case YesNoCancel: return {{B::Yes, IdYes}, {B::No, IdNo}, {B::Cancel, IDCANCEL}};
-    case YesNo: return {{B::Yes, IdYes}, {B::No, IdNo}};
-    case RetryCancel: return {{B::Retry, IdRetry}, {B::Cancel, IDCANCEL}};
-    default: return {{B::Ok, IDOK}};
+    case OkCancel:
+        return {{B::Ok, IDOK}, {B::Cancel, IDCANCEL}};
+    case AbortRetryIgnore:
+        return {{B::Abort, IdAbort}, {B::Retry, IdRetry}, {B::Ignore, IdIgnore}};
+    case YesNoCancel:
+        return {{B::Yes, IdYes}, {B::No, IdNo}, {B::Cancel, IDCANCEL}};
+    case YesNo:
+        return {{B::Yes, IdYes}, {B::No, IdNo}};
+    case RetryCancel:
+        return {{B::Retry, IdRetry}, {B::Cancel, IDCANCEL}};
+    default:
+        return {{B::Ok, IDOK}};
     }
 }
 
 QMessageBox::Icon IconOfBox(UINT type) {
     switch (type & 0x00F0) {
-    case MB_ICONHAND: return QMessageBox::Critical;
-    case MB_ICONQUESTION: return QMessageBox::Question;
-    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
-    case MB_ICONASTERISK: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case MB_ICONHAND:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case MB_ICONASTERISK:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 

@@ -8,6 +8,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 void WakeCore() {
@@ -32,23 +34,43 @@ bool RunDeferred() {
 
 } // namespace
 
+// The loop, its timer and the sockets' notifiers are made once: the program waits every second.
+struct Waiting {
+    QEventLoop loop;
+    QTimer due;
+    std::map<int, std::unique_ptr<QSocketNotifier>> sockets;
+
+    Waiting() {
+        due.setSingleShot(true);
+        due.setTimerType(Qt::PreciseTimer); // a coarse timer may fire early and wake twice
+        QObject::connect(&due, &QTimer::timeout, &loop, [this] { loop.exit(); });
+    }
+
+    // Notifiers for exactly these descriptors: a closed one's number may come back as another.
+    void Watch(std::span<const int> fds) {
+        std::erase_if(sockets, [fds](const auto &s) {
+            return std::find(fds.begin(), fds.end(), s.first) == fds.end();
+        });
+        for (int fd : fds) {
+            if (sockets.count(fd)) continue;
+            auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+            QObject::connect(notifier.get(), &QSocketNotifier::activated, &loop,
+                             [this] { loop.exit(); });
+            sockets[fd] = std::move(notifier);
+        }
+    }
+};
+
 void WaitForQtEvents(DWORD timeoutMs, std::span<const int> fds) {
     RestoreRefusedMinimizes();
     if (RunDeferred()) return; // what the person did while a message box of Qt's own ran
-    QEventLoop loop;
-    QTimer due;
-    due.setSingleShot(true);
-    due.setTimerType(Qt::PreciseTimer); // a coarse timer may fire early and wake twice
-    QObject::connect(&due, &QTimer::timeout, &loop, [&loop] { loop.exit(); });
-    if (timeoutMs != WaitForever) due.start(static_cast<int>(std::min<DWORD>(timeoutMs, INT32_MAX)));
-    std::vector<std::unique_ptr<QSocketNotifier>> notifiers;
-    for (int fd : fds) {
-        notifiers.push_back(std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read));
-        QObject::connect(notifiers.back().get(), &QSocketNotifier::activated, &loop,
-                         [&loop] { loop.exit(); });
-    }
-    QtHost().waiting = &loop;
-    loop.exec();
+    static Waiting *waiting = new Waiting; // for the whole run, as Qt is
+    waiting->Watch(fds);
+    if (timeoutMs != WaitForever)
+        waiting->due.start(static_cast<int>(std::min<DWORD>(timeoutMs, INT32_MAX)));
+    QtHost().waiting = &waiting->loop;
+    waiting->loop.exec();
     QtHost().waiting = nullptr;
+    waiting->due.stop();
     RunDeferred();
 }

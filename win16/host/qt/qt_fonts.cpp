@@ -49,10 +49,17 @@ void SetFamily(QFont &font, const LOGFONT &f) {
     if (IsInterfaceFace(face)) return;
     font.setFamilies({AnsiToQString(face)});
     switch (f.lfPitchAndFamily & 0xF0) {
-    case FamilyRoman: font.setStyleHint(QFont::Serif); break;
-    case FamilySwiss: font.setStyleHint(QFont::SansSerif); break;
-    case FamilyModern: font.setStyleHint(QFont::TypeWriter); break;
-    default: break;
+    case FamilyRoman:
+        font.setStyleHint(QFont::Serif);
+        break;
+    case FamilySwiss:
+        font.setStyleHint(QFont::SansSerif);
+        break;
+    case FamilyModern:
+        font.setStyleHint(QFont::TypeWriter);
+        break;
+    default:
+        break;
     }
     if (f.lfPitchAndFamily & FixedPitch) font.setFixedPitch(true);
 }
@@ -92,9 +99,14 @@ const QtFont &FontFor(const LOGFONT &f) {
     return known.emplace(key, QtFont{font, QFontMetrics(font)}).first->second;
 }
 
+// The average character is that of the alphabet, rounded, as Windows measured it for dialog
+// units: a font's own figure for it runs low for the wide faces of the desktop, whose texts
+// would then overflow the controls of a template made for MS Sans Serif.
 HostFontMetrics QtFontMetrics(const LOGFONT &font) {
+    static const QString alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     const QFontMetrics &m = FontFor(font).metrics;
-    return {static_cast<int16_t>(m.height()), static_cast<int16_t>(m.averageCharWidth())};
+    int average = (m.horizontalAdvance(alphabet) / 26 + 1) / 2;
+    return {static_cast<int16_t>(m.height()), static_cast<int16_t>(average)};
 }
 
 int16_t QtTextWidth(const LOGFONT &font, const char *text, int16_t length) {

@@ -86,8 +86,8 @@ QMargins DesktopFrameExtents(bool resizable) {
     auto it = known.find(resizable);
     if (it != known.end()) return it->second;
     Display *display = QtX11Display();
-    QMargins frame = display && ManagerAnswersRequests(display) ? AskManager(display, resizable)
-                                                                : QMargins();
+    QMargins frame =
+        display && ManagerAnswersRequests(display) ? AskManager(display, resizable) : QMargins();
     known[resizable] = frame;
     return frame;
 }

@@ -69,7 +69,8 @@ constexpr Win16Host QtHostTable = {
 // as Windows' did.
 void TranslateQtDialogs(QApplication *app) {
     static QTranslator translator;
-    if (translator.load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (translator.load(QLocale(), "qtbase", "_",
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app->installTranslator(&translator);
 }
 
@@ -120,8 +121,9 @@ _XDisplay *QtX11Display() {
 }
 
 bool Win16StartHost(const char *program) {
-    // Under Wayland the window goes through XWayland: placement and staying on top need X11.
-    setenv("QT_QPA_PLATFORM", "xcb", 0);
+    // Under Wayland the window goes through XWayland, even where the session asks Qt programs
+    // for Wayland: placement and staying on top need X11.
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
     // The program works in device pixels and scales its fonts by the screen's pixels per inch.
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 0);
     if (!DisplayReachable()) {

@@ -22,8 +22,8 @@ HostFontMetrics QtFontMetrics(const LOGFONT &font);
 int16_t QtTextWidth(const LOGFONT &font, const char *text, int16_t length);
 
 // qt_painting.cpp
-void QtDrawText(HWND window, RECT clip, int16_t x, int16_t y, const LOGFONT &font,
-                const char *text, int16_t length, COLORREF textColour, COLORREF background);
+void QtDrawText(HWND window, RECT clip, int16_t x, int16_t y, const LOGFONT &font, const char *text,
+                int16_t length, COLORREF textColour, COLORREF background);
 void QtDrawIcon(HWND window, RECT clip, int16_t x, int16_t y, const IconPixels &icon);
 void QtFillRect(HWND window, RECT rect, COLORREF colour);
 void QtDrawingDone(HWND window);

@@ -48,8 +48,8 @@ struct QtControl {
 struct QtHostState {
     std::map<HWND, QtWindow> windows; // the program's windows and its dialogs
     std::map<HWND, QtControl> controls;
-    QObject *events = nullptr;     // the filter on every widget of the host
-    QEventLoop *waiting = nullptr; // the loop of waitForEvents while it runs
+    QObject *events = nullptr;                   // the filter on every widget of the host
+    QEventLoop *waiting = nullptr;               // the loop of waitForEvents while it runs
     std::vector<std::function<void()>> deferred; // calls into the core, for when the wait ends
 };
 

@@ -64,8 +64,7 @@ void Highlighted(HWND window, QAction *action) {
     if (!s.open || !action || action->isSeparator() || action == s.highlighted) return;
     s.highlighted = action;
     UINT flags = MenuHilite | (action->menu() ? MF_POPUP : 0);
-    Post(window, WM_MENUSELECT, static_cast<WPARAM>(action->data().toUInt()),
-         MAKELPARAM(flags, 0));
+    Post(window, WM_MENUSELECT, static_cast<WPARAM>(action->data().toUInt()), MAKELPARAM(flags, 0));
 }
 
 void Begin(HWND window) {
@@ -116,7 +115,8 @@ void AddItems(HWND window, QMenu *menu, const std::vector<MenuTemplateItem> &ite
             QAction *action = menu->addAction(AnsiToQString(item.text));
             action->setData(static_cast<unsigned>(item.id));
             action->setEnabled(!(item.flags & MF_GRAYED));
-            QObject::connect(action, &QAction::triggered, [window, action] { Chosen(window, action); });
+            QObject::connect(action, &QAction::triggered,
+                             [window, action] { Chosen(window, action); });
         }
     }
     QObject::connect(menu, &QMenu::aboutToShow, [window] { Begin(window); });
@@ -138,7 +138,8 @@ QMenuBar *MakeMenuBar(HWND window, QWidget *frame, const std::vector<MenuTemplat
         } else {
             action = bar->addAction(AnsiToQString(item.text));
             action->setData(static_cast<unsigned>(item.id));
-            QObject::connect(action, &QAction::triggered, [window, action] { Chosen(window, action); });
+            QObject::connect(action, &QAction::triggered,
+                             [window, action] { Chosen(window, action); });
         }
         if (item.flags & MF_HELP && !help) help = action;
     }

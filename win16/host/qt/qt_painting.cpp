@@ -16,7 +16,9 @@
 
 namespace {
 
-QRect RectOf(RECT r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
+QRect RectOf(RECT r) {
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
 
 // Draws on the window's pixels within clip; nothing for a window the host does not have.
 template <typename Draw> void PaintOn(HWND window, RECT clip, Draw draw) {
@@ -27,7 +29,9 @@ template <typename Draw> void PaintOn(HWND window, RECT clip, Draw draw) {
     draw(p);
 }
 
-COLORREF RgbOf(const QColor &c) { return RGB(c.red(), c.green(), c.blue()); }
+COLORREF RgbOf(const QColor &c) {
+    return RGB(c.red(), c.green(), c.blue());
+}
 
 } // namespace
 
@@ -40,8 +44,8 @@ bool ClientPaintEvent(HWND window, QObject *widget, QEvent *event) {
     return true;
 }
 
-void QtDrawText(HWND window, RECT clip, int16_t x, int16_t y, const LOGFONT &font,
-                const char *text, int16_t length, COLORREF textColour, COLORREF background) {
+void QtDrawText(HWND window, RECT clip, int16_t x, int16_t y, const LOGFONT &font, const char *text,
+                int16_t length, COLORREF textColour, COLORREF background) {
     if (length <= 0) return;
     PaintOn(window, clip, [&](QPainter &p) {
         const QtFont &f = FontFor(font);

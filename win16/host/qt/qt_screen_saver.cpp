@@ -45,7 +45,8 @@ bool ServiceSaverOn() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return false;
     for (const SaverService &s : SaverServices) {
-        QDBusMessage call = QDBusMessage::createMethodCall(s.service, s.path, s.interface, "GetActive");
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(s.service, s.path, s.interface, "GetActive");
         QDBusMessage reply = bus.call(call, QDBus::Block, ServiceTimeoutMs);
         if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
             reply.arguments().first().toBool())
@@ -54,9 +55,13 @@ bool ServiceSaverOn() {
     return false;
 }
 #else
-bool ServiceSaverOn() { return false; }
+bool ServiceSaverOn() {
+    return false;
+}
 #endif
 
 } // namespace
 
-bool ScreenSaverRuns() { return XServerSaverOn() || ServiceSaverOn(); }
+bool ScreenSaverRuns() {
+    return XServerSaverOn() || ServiceSaverOn();
+}

@@ -1,8 +1,8 @@
 // MessageBeep through the desktop's event sounds (libcanberra and the sound theme): each
 // MB_ICON value its dialog sound, MB_OK the message sound, 0xFFFF the plain bell. A desktop
 // without sound, or without the theme's sound, stays silent: a beep never fails the program.
-#include "qt_host_functions.h"
 #include "qt_sound.h"
+#include "qt_host_functions.h"
 
 #include <QApplication>
 
@@ -31,11 +31,16 @@ bool Play(const char *eventId) {
 std::vector<const char *> BeepSounds(UINT type) {
     if (type == 0xFFFF) return {"bell", "bell-window-system"};
     switch (type & 0x00F0) {
-    case MB_ICONHAND: return {"dialog-error", "dialog-warning"};
-    case MB_ICONQUESTION: return {"dialog-question", "dialog-information"};
-    case MB_ICONEXCLAMATION: return {"dialog-warning"};
-    case MB_ICONASTERISK: return {"dialog-information"};
-    default: return {"message", "dialog-information"};
+    case MB_ICONHAND:
+        return {"dialog-error", "dialog-warning"};
+    case MB_ICONQUESTION:
+        return {"dialog-question", "dialog-information"};
+    case MB_ICONEXCLAMATION:
+        return {"dialog-warning"};
+    case MB_ICONASTERISK:
+        return {"dialog-information"};
+    default:
+        return {"message", "dialog-information"};
     }
 }
 

@@ -13,13 +13,14 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
-#include <QWindowStateChangeEvent>
 
 namespace {
 
 constexpr size_t MaxRequested = 16;
 
-bool Resizable(DWORD style) { return style & WS_THICKFRAME; }
+bool Resizable(DWORD style) {
+    return style & WS_THICKFRAME;
+}
 
 bool Framed(DWORD style) {
     return (style & WS_CAPTION) || (style & (WS_THICKFRAME | WS_BORDER | WS_DLGFRAME));
@@ -40,8 +41,7 @@ Qt::WindowFlags FlagsFor(DWORD style, DWORD exStyle) {
 QRect FrameGeometryFor(const QtWindow &w, RECT outer) {
     int left = outer.left + w.insets.left, top = outer.top + w.insets.top;
     int width = outer.right - w.insets.right - left, height = outer.bottom - w.insets.bottom - top;
-    return QRect(left, top - w.menuHeight, std::max(width, 1),
-                 std::max(height, 0) + w.menuHeight);
+    return QRect(left, top - w.menuHeight, std::max(width, 1), std::max(height, 0) + w.menuHeight);
 }
 
 RECT OuterFor(const QtWindow &w, QRect frame) {
@@ -192,8 +192,8 @@ void MoveQtWindow(HWND window, RECT outer) {
 }
 
 RECT QtFrameInsets(DWORD style, DWORD, bool hasMenu) {
-    QMargins frame = Framed(style) && !(style & WS_CHILD) ? DesktopFrameExtents(Resizable(style))
-                                                           : QMargins();
+    QMargins frame =
+        Framed(style) && !(style & WS_CHILD) ? DesktopFrameExtents(Resizable(style)) : QMargins();
     int menu = hasMenu ? MenuBarHeight() : 0;
     return {static_cast<int16_t>(frame.left()), static_cast<int16_t>(frame.top() + menu),
             static_cast<int16_t>(frame.right()), static_cast<int16_t>(frame.bottom())};

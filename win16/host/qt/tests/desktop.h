@@ -13,9 +13,9 @@
 #include <fcntl.h>
 #include <functional>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -93,7 +93,9 @@ inline bool HasLine(const std::string &text, const std::string &line) {
     return false;
 }
 
-inline std::string Tool(const std::string &command) { return RunCommand(command + " 2>/dev/null").output; }
+inline std::string Tool(const std::string &command) {
+    return RunCommand(command + " 2>/dev/null").output;
+}
 
 // What xwininfo says of a window: its client area on the screen and whether it is mapped.
 struct XGeometry {
@@ -131,12 +133,37 @@ inline std::vector<int> FrameExtentsOf(const std::string &window) {
     return v;
 }
 
-inline std::string Focus() { return Tool("xdotool getwindowfocus"); }
+inline std::string Focus() {
+    return Tool("xdotool getwindowfocus");
+}
 
 // A window's id by its exact title; empty when there is none.
 inline std::string WindowNamed(const std::string &title) {
-    std::vector<std::string> ids = Lines(Tool("xdotool search --name " + ShellWord("^" + title + "$")));
+    std::vector<std::string> ids =
+        Lines(Tool("xdotool search --name " + ShellWord("^" + title + "$")));
     return ids.empty() ? "" : ids.front();
+}
+
+// The window's comings and goings, watched until it was shown and hidden that many times (or
+// the time ran out), checking at every look that the keyboard stayed where it was.
+struct Cycles {
+    int shows = 0, hides = 0;
+};
+
+inline Cycles WatchCycles(const std::string &window, const std::string &focus, int times,
+                          int timeoutMs) {
+    Cycles c;
+    bool wasViewable = true;
+    WaitUntil(
+        [&] {
+            bool viewable = GeometryOf(window).viewable;
+            if (viewable != wasViewable) ++(viewable ? c.shows : c.hides);
+            wasViewable = viewable;
+            EXPECT_EQ(Focus(), focus) << "after " << c.shows << " shows";
+            return c.shows >= times && c.hides >= times;
+        },
+        timeoutMs);
+    return c;
 }
 
 // The X server and the window manager, once for all the tests of a suite. DISPLAY and the
@@ -152,8 +179,9 @@ class Desktop : public testing::Test {
         scratch = new ScratchDir;
         int fds[2];
         if (pipe(fds) != 0) return;
-        server = Start({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
-                       *scratch / "xvfb.log", fds[1]);
+        server =
+            Start({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
+                  *scratch / "xvfb.log", fds[1]);
         close(fds[1]);
         char number[16] = {};
         ssize_t n = read(fds[0], number, sizeof number - 1);
@@ -172,7 +200,8 @@ class Desktop : public testing::Test {
         setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
         manager = Start({"openbox", "--sm-disable"}, *scratch / "openbox.log");
         ready = WaitUntil([] {
-            return Tool("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+            return Tool("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") !=
+                   std::string::npos;
         });
     }
 

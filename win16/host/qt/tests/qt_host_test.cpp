@@ -73,7 +73,9 @@ class QtHostTest : public Desktop {
     }
 };
 
-std::string StateOf(const std::string &window) { return Tool("xprop -id " + window + " _NET_WM_STATE"); }
+std::string StateOf(const std::string &window) {
+    return Tool("xprop -id " + window + " _NET_WM_STATE");
+}
 
 // xprop writes window ids in hexadecimal, xdotool in decimal.
 std::string WindowIdHex(const std::string &decimal) {
@@ -115,17 +117,13 @@ TEST_F(QtHostTest, HidesAndShowsOnItsTimerLeavingTheFocusWhereItWas) {
     Started editor = OtherProgramWithFocus(other);
     std::string focus = Focus();
     StartProbe("100 120 300 cycle 700 500");
-    int shows = 0, hides = 0;
-    bool wasViewable = true;
-    WaitUntil([&] {
-        bool viewable = GeometryOf(window).viewable;
-        if (viewable != wasViewable) ++(viewable ? shows : hides);
-        wasViewable = viewable;
-        EXPECT_EQ(Focus(), focus) << "after " << shows << " shows";
-        return shows >= 3;
-    }, 8000);
-    EXPECT_GE(shows, 3);
-    EXPECT_GE(hides, 3);
+    XGeometry first = GeometryOf(window);
+    Cycles c = WatchCycles(window, focus, 3, 8000);
+    EXPECT_GE(c.shows, 3);
+    EXPECT_GE(c.hides, 3);
+    ASSERT_TRUE(WaitUntil([&] { return GeometryOf(window).viewable; }));
+    EXPECT_EQ(GeometryOf(window).x, first.x); // shown again where it was
+    EXPECT_EQ(GeometryOf(window).y, first.y);
     EXPECT_NE(StateOf(window).find("_NET_WM_STATE_ABOVE"), std::string::npos);
     Stop(editor);
 }
@@ -139,8 +137,9 @@ TEST_F(QtHostTest, RefitsItsHeightWhenThePersonResizesIt) {
     ASSERT_GT(wideText, 0);
     for (int width : {160, 520}) {
         Tool("xdotool windowsize " + window + " " + std::to_string(width) + " 40");
-        ASSERT_TRUE(WaitUntil([&] { return Fit()[0] == width && GeometryOf(window).width == width; }))
-            << probe.Output();
+        ASSERT_TRUE(WaitUntil([&] {
+            return Fit()[0] == width && GeometryOf(window).width == width;
+        })) << probe.Output();
         Settle();
         XGeometry g = GeometryOf(window);
         EXPECT_EQ(g.height, menu + Fit()[1]) << "width " << width;
@@ -152,14 +151,26 @@ TEST_F(QtHostTest, RefitsItsHeightWhenThePersonResizesIt) {
     }
 }
 
-TEST_F(QtHostTest, TheMinimizeButtonAsksTheProgramWhichHidesTheWindow) {
-    StartProbe("100 120 300");
-    Tool("xdotool windowminimize " + window);
-    EXPECT_TRUE(Said("syscommand F020")) << probe.Output();
-    EXPECT_TRUE(Said("hidden"));
-    EXPECT_TRUE(WaitUntil([&] { return !GeometryOf(window).viewable; }));
-    // Hidden, not left as an icon for the person to restore.
-    EXPECT_EQ(Tool("xprop -id " + window + " WM_STATE").find("Iconic"), std::string::npos);
+// The program decides what the minimize button does: the quote window hides instead, a
+// program may refuse, or leave it to DefWindowProc, which minimizes.
+TEST_F(QtHostTest, TheMinimizeButtonAsksTheProgram) {
+    struct Case {
+        const char *answer;
+        bool viewable;
+        bool iconic;
+    };
+    for (Case c : {Case{"", false, false}, Case{"minimize=refuse", true, false},
+                   Case{"minimize=default", false, true}}) {
+        StartProbe(std::string("100 120 300 ") + c.answer);
+        Tool("xdotool windowminimize " + window);
+        EXPECT_TRUE(Said("syscommand F020")) << c.answer << probe.Output();
+        if (c.viewable) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_TRUE(WaitUntil([&] { return GeometryOf(window).viewable == c.viewable; }))
+            << c.answer;
+        bool iconic = Tool("xprop -id " + window + " WM_STATE").find("Iconic") != std::string::npos;
+        EXPECT_EQ(iconic, c.iconic) << c.answer;
+        Stop(probe);
+    }
 }
 
 TEST_F(QtHostTest, TheCloseButtonAsksTheProgramWhichEnds) {
@@ -185,7 +196,9 @@ TEST_F(QtHostTest, TheMenuSendsItsMessagesInTheOrderTheProgramExpects) {
     auto command = std::find(end, lines.end(), "command 10");
     EXPECT_NE(end, lines.end()) << probe.Output();
     EXPECT_NE(command, lines.end());
-    EXPECT_GT(std::count_if(init, end, [](const std::string &l) { return l.rfind("menuselect", 0) == 0; }), 0);
+    EXPECT_GT(std::count_if(init, end,
+                            [](const std::string &l) { return l.rfind("menuselect", 0) == 0; }),
+              0);
 
     XGeometry g = GeometryOf(window);
     std::string x = std::to_string(g.x + g.width - 20), y = std::to_string(g.y + 8);
@@ -198,7 +211,8 @@ TEST_F(QtHostTest, TheMenuSendsItsMessagesInTheOrderTheProgramExpects) {
     // keyboard back, and no menu session is left open behind the dialog.
     std::string about;
     ASSERT_TRUE(WaitUntil([&] { return !(about = WindowNamed("Acerca de Refrano")).empty(); }));
-    EXPECT_NE(Tool("xprop -id " + about + " WM_TRANSIENT_FOR").find(WindowIdHex(window)), std::string::npos);
+    EXPECT_NE(Tool("xprop -id " + about + " WM_TRANSIENT_FOR").find(WindowIdHex(window)),
+              std::string::npos);
     EXPECT_NE(StateOf(about).find("_NET_WM_STATE_MODAL"), std::string::npos) << StateOf(about);
     EXPECT_NE(StateOf(about).find("_NET_WM_STATE_ABOVE"), std::string::npos);
     Tool("xdotool key Escape");
@@ -242,5 +256,31 @@ TEST_F(QtHostTest, TheActiveWindowNamesItsProgramAndTheScreenSaverEndsInScr) {
     EXPECT_TRUE(Said(own)) << probe.Output();
     Stop(editor);
 }
+
+#ifdef FAKE_SCREEN_SAVER
+// A screen locker the X server knows nothing of, seen through the desktop's service.
+TEST_F(QtHostTest, TheScreenSaverServiceOnTheSessionBusCountsToo) {
+    if (!HaveTool("dbus-daemon")) GTEST_SKIP() << "no dbus-daemon here";
+    Started bus =
+        Start({"dbus-daemon", "--session", "--nofork", "--print-address"}, *scratch / "bus.log");
+    ASSERT_TRUE(WaitUntil([&] { return bus.Output().find("unix:") != std::string::npos; }));
+    setenv("DBUS_SESSION_BUS_ADDRESS", Lines(bus.Output()).front().c_str(), 1);
+    std::string state = scratch->Write("saver-state", "0");
+    Started saver = Start({FAKE_SCREEN_SAVER, state}, *scratch / "saver.log");
+    ASSERT_TRUE(WaitUntil([&] { return HasLine(saver.Output(), "ready"); })) << saver.Output();
+    std::string other;
+    Started editor = OtherProgramWithFocus(other);
+    StartProbe("100 120 300 watch");
+    EXPECT_TRUE(Said("active \\usr\\bin\\xmessage")) << probe.Output();
+    scratch->Write("saver-state", "1");
+    EXPECT_TRUE(Said("active C:\\WINDOWS\\SCRNSAVE.SCR")) << probe.Output();
+    scratch->Write("saver-state", "0");
+    EXPECT_TRUE(Said("active \\usr\\bin\\xmessage", 2)) << probe.Output();
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    Stop(editor);
+    Stop(saver);
+    Stop(bus);
+}
+#endif
 
 } // namespace

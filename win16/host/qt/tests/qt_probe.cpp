@@ -3,7 +3,8 @@
 // activation, with a text whose height it fits to the width as the quote window does. It
 // says on standard output what reaches its window procedure, one line per event.
 //
-// Command line: x y width [cycle shownMs hiddenMs] [watch] [beep]
+// Command line: x y width [cycle shownMs hiddenMs] [watch] [beep] [minimize=refuse|default]
+// (a minimize request hides the window unless told otherwise, as the quote window does)
 #include "win16.h"
 
 #include <cstdarg>
@@ -24,6 +25,7 @@ struct Options {
     int shownMs = 0, hiddenMs = 0; // 0: shown once, for good
     bool watch = false;            // say which program is active, as it changes
     bool beep = false;
+    bool refuseMinimize = false, defaultMinimize = false;
 };
 
 Options options;
@@ -48,6 +50,8 @@ Options ReadOptions(const char *commandLine) {
         sscanf(cycle, "cycle %d %d", &o.shownMs, &o.hiddenMs);
     o.watch = strstr(commandLine, "watch") != nullptr;
     o.beep = strstr(commandLine, "beep") != nullptr;
+    o.refuseMinimize = strstr(commandLine, "minimize=refuse") != nullptr;
+    o.defaultMinimize = strstr(commandLine, "minimize=default") != nullptr;
     return o;
 }
 
@@ -117,8 +121,10 @@ void Tick(HWND window) {
     if (options.watch) SayActive();
     if (!options.shownMs) return;
     DWORD elapsed = GetTickCount() - phaseStart;
-    if (visible && elapsed >= static_cast<DWORD>(options.shownMs)) Hide(window);
-    else if (!visible && elapsed >= static_cast<DWORD>(options.hiddenMs)) Show(window);
+    if (visible && elapsed >= static_cast<DWORD>(options.shownMs))
+        Hide(window);
+    else if (!visible && elapsed >= static_cast<DWORD>(options.hiddenMs))
+        Show(window);
 }
 
 BOOL CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
@@ -131,28 +137,52 @@ BOOL CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 void Command(HWND window, WPARAM id) {
     Say("command %u", id);
     if (id == 30) DestroyWindow(window);
-    if (id == 20) Say("dialog %d", DialogBoxParam(probeInstance, "DlgAcerca", window, AboutProc, 0));
+    if (id == 20)
+        Say("dialog %d", DialogBoxParam(probeInstance, "DlgAcerca", window, AboutProc, 0));
 }
 
 LRESULT CALLBACK ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_MOVE: Say("move %d %d", static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))); return 0;
-    case WM_SIZE: Say("size %u %u", LOWORD(lParam), HIWORD(lParam)); FitHeight(window); return 0;
-    case WM_PAINT: Paint(window); return 0;
-    case WM_TIMER: Tick(window); return 0;
-    case WM_INITMENU: Say("initmenu"); return 0;
-    case WM_MENUSELECT: Say("menuselect %u %u %u", wParam, LOWORD(lParam), HIWORD(lParam)); return 0;
-    case WM_COMMAND: Command(window, wParam); return 0;
-    case WM_ENDSESSION: Say("endsession %u", wParam); return 0;
-    case WM_DESTROY: Say("destroy"); PostQuitMessage(0); return 0;
+    case WM_MOVE:
+        Say("move %d %d", static_cast<int16_t>(LOWORD(lParam)),
+            static_cast<int16_t>(HIWORD(lParam)));
+        return 0;
+    case WM_SIZE:
+        Say("size %u %u", LOWORD(lParam), HIWORD(lParam));
+        FitHeight(window);
+        return 0;
+    case WM_PAINT:
+        Paint(window);
+        return 0;
+    case WM_TIMER:
+        Tick(window);
+        return 0;
+    case WM_INITMENU:
+        Say("initmenu");
+        return 0;
+    case WM_MENUSELECT:
+        Say("menuselect %u %u %u", wParam, LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_COMMAND:
+        Command(window, wParam);
+        return 0;
+    case WM_ENDSESSION:
+        Say("endsession %u", wParam);
+        return 0;
+    case WM_DESTROY:
+        Say("destroy");
+        PostQuitMessage(0);
+        return 0;
     case WM_SYSCOMMAND:
         Say("syscommand %04X", wParam);
-        if (wParam == SC_MINIMIZE) {
+        if (wParam == SC_MINIMIZE && options.refuseMinimize) return 0;
+        if (wParam == SC_MINIMIZE && !options.defaultMinimize) {
             Hide(window);
             return 0;
         }
         return DefWindowProc(window, message, wParam, lParam);
-    default: return DefWindowProc(window, message, wParam, lParam);
+    default:
+        return DefWindowProc(window, message, wParam, lParam);
     }
 }
 
@@ -175,7 +205,8 @@ int16_t PASCAL WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int16_t
                                  static_cast<int16_t>(options.width), 10, 0, 0, instance, nullptr);
     if (!window) return 2;
     if (options.beep) {
-        for (UINT type : {0xFFFF, MB_OK, MB_ICONHAND, MB_ICONQUESTION, MB_ICONEXCLAMATION, MB_ICONASTERISK})
+        for (UINT type :
+             {0xFFFF, MB_OK, MB_ICONHAND, MB_ICONQUESTION, MB_ICONEXCLAMATION, MB_ICONASTERISK})
             MessageBeep(type);
         Say("beeped");
     }

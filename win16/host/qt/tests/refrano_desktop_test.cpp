@@ -24,7 +24,9 @@ class RefranoTest : public Desktop {
         }
     }
 
-    static std::string ProfilePath() { return std::string(getenv("XDG_CONFIG_HOME")) + "/refrano/REFRANO.INI"; }
+    static std::string ProfilePath() {
+        return std::string(getenv("XDG_CONFIG_HOME")) + "/refrano/REFRANO.INI";
+    }
 
     static void WriteProfile(const std::string &text) {
         std::filesystem::create_directories(std::filesystem::path(ProfilePath()).parent_path());
@@ -36,7 +38,8 @@ class RefranoTest : public Desktop {
     Started &StartRefrano(const std::string &arguments = "") {
         std::vector<std::string> argv{REFRANO};
         if (!arguments.empty()) argv.push_back(arguments);
-        started.push_back(Start(argv, *scratch / ("refrano" + std::to_string(started.size()) + ".log")));
+        started.push_back(
+            Start(argv, *scratch / ("refrano" + std::to_string(started.size()) + ".log")));
         return started.back();
     }
 
@@ -59,6 +62,16 @@ class RefranoTest : public Desktop {
             before = now;
             return same;
         });
+    }
+
+    // Through the menu, by the keyboard; the dialog once it has the keyboard.
+    std::string OpenConfigurationDialog() {
+        Tool("xdotool windowactivate --sync " + window + " key --clearmodifiers alt+m");
+        Tool("xdotool key c");
+        std::string dialog;
+        WaitUntil([&] { return !(dialog = WindowNamed("Configuración de Refrano")).empty(); });
+        bool focused = WaitUntil([&] { return GeometryOf(dialog).viewable && Focus() != window; });
+        return focused ? dialog : "";
     }
 
     std::string Key(const char *section, const char *key) {
@@ -97,17 +110,9 @@ TEST_F(RefranoTest, ComesAndGoesOnItsTimerLeavingTheFocusWhereItWas) {
     Started editor = OtherProgramWithFocus(other);
     std::string focus = Focus();
     StartShown();
-    int shows = 0, hides = 0;
-    bool wasViewable = true;
-    WaitUntil([&] {
-        bool viewable = GeometryOf(window).viewable;
-        if (viewable != wasViewable) ++(viewable ? shows : hides);
-        wasViewable = viewable;
-        EXPECT_EQ(Focus(), focus) << "after " << shows << " shows";
-        return shows >= 2 && hides >= 2;
-    }, 15000);
-    EXPECT_GE(shows, 2);
-    EXPECT_GE(hides, 2);
+    Cycles c = WatchCycles(window, focus, 2, 15000);
+    EXPECT_GE(c.shows, 2);
+    EXPECT_GE(c.hides, 2);
     Stop(editor);
 }
 
@@ -152,7 +157,8 @@ TEST_F(RefranoTest, TheConfigurationDialogAndItsFontChooser) {
     Tool("xdotool windowactivate --sync " + window + " key --clearmodifiers alt+m");
     Tool("xdotool key c");
     std::string dialog;
-    ASSERT_TRUE(WaitUntil([&] { return !(dialog = WindowNamed("Configuración de Refrano")).empty(); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return !(dialog = WindowNamed("Configuración de Refrano")).empty(); }));
     ASSERT_TRUE(WaitUntil([&] { return GeometryOf(dialog).viewable && Focus() != window; }));
     Tool("xdotool type 7");
     Tool("xdotool key Tab");
@@ -173,6 +179,26 @@ TEST_F(RefranoTest, TheConfigurationDialogAndItsFontChooser) {
     EXPECT_FALSE(Key("TxFont", "Nombre").empty()) << Profile();
     EXPECT_NE(Key("TxFont", "Nombre"), "System"); // the face the chooser named
     EXPECT_EQ(Key("TxFont", "Puntos"), "10");
+}
+
+// Zero seconds: the message box over the dialog, and nothing written until a valid number.
+TEST_F(RefranoTest, ABadNumberOfSecondsIsRefusedWithAMessageBox) {
+    WriteProfile("");
+    StartShown();
+    std::string dialog = OpenConfigurationDialog();
+    ASSERT_FALSE(dialog.empty());
+    Tool("xdotool type 0");
+    Tool("xdotool key Return");
+    std::string box;
+    ASSERT_TRUE(WaitUntil([&] { return GeometryOf(box = WindowNamed("Error")).viewable; }));
+    EXPECT_NE(Tool("xprop -id " + box + " WM_TRANSIENT_FOR").find("window id"), std::string::npos);
+    Tool("xdotool key Return");
+    ASSERT_TRUE(WaitUntil([&] { return !GeometryOf(box).viewable; }));
+    EXPECT_TRUE(GeometryOf(dialog).viewable);
+    EXPECT_EQ(Key("Config", "SecsVisible"), "");
+    Tool("xdotool type 5"); // the edit has the focus back, its text selected
+    Tool("xdotool key Return");
+    EXPECT_TRUE(WaitUntil([&] { return Key("Config", "SecsVisible") == "5"; })) << Profile();
 }
 
 TEST_F(RefranoTest, TheEndOfTheSessionKeepsThePlacementNotTheHistory) {
