@@ -59,6 +59,7 @@ std::optional<HostControlKind> ControlKind(const DialogTemplateControl &c) {
 // line height down.
 struct DialogUnits {
     int16_t across, down;
+    LOGFONT font; // the template's, which the units are measured in
 
     int16_t X(int16_t units) const { return MulDiv(units, across, 4); }
     int16_t Y(int16_t units) const { return MulDiv(units, down, 8); }
@@ -75,7 +76,7 @@ DialogUnits UnitsOf(const DialogTemplate &t) {
         font.lfHeight = static_cast<int16_t>(
             -MulDiv(static_cast<int16_t>(t.pointSize), Host().logPixelsY(), 72));
     HostFontMetrics m = Host().fontMetrics(font);
-    return {m.averageWidth, m.height};
+    return {m.averageWidth, m.height, font};
 }
 
 // The template places a dialog in its owner's client area.
@@ -119,8 +120,8 @@ bool AddControl(Dialog &d, const DialogTemplateControl &t, const DialogUnits &un
             LoadIcon(d.instance, t.textOrdinal ? MAKEINTRESOURCE(t.textOrdinal) : t.text.c_str());
     else
         control.text = t.text;
-    HostControlSpec spec{*kind, t.id, t.style, rect, control.text.c_str(), control.icon};
-    return Host().createControl(handle, d.handle, spec);
+    HostControlSpec request{*kind, t.id, t.style, rect, control.text.c_str(), control.icon};
+    return Host().createControl(handle, d.handle, request);
 }
 
 bool HostHasDialogs() {
@@ -162,8 +163,8 @@ HWND CreateDialogWindow(const DialogTemplate &t, HINSTANCE instance, HWND owner,
                static_cast<int16_t>(client.top - insets.top),
                static_cast<int16_t>(client.right + insets.right),
                static_cast<int16_t>(client.bottom + insets.bottom)};
-    HostWindowSpec spec{t.style, 0, t.caption.c_str(), outer, nullptr, 0};
-    if (!Host().createDialog(handle, owner, spec)) return 0;
+    HostWindowSpec request{t.style, 0, t.caption.c_str(), outer, nullptr, 0, &units.font};
+    if (!Host().createDialog(handle, owner, request)) return 0;
     Window w = NewWindowRecord(handle, c, t.style, outer, insets);
     w.caption = t.caption;
     Core().windows.emplace(handle, std::move(w));

@@ -52,9 +52,9 @@ struct HostWindowSpec {
 };
 
 struct Win16Host {
-    // Makes the native window; false when the desktop cannot. It starts hidden. The spec's
+    // Makes the native window; false when the desktop cannot. It starts hidden. The request's
     // texts and menu are the caller's: the host copies what it keeps.
-    bool (*createWindow)(HWND window, const HostWindowSpec &spec);
+    bool (*createWindow)(HWND window, const HostWindowSpec &request);
     void (*destroyWindow)(HWND window);
     void (*showWindow)(HWND window, HostShow how);
     // Places the window's outer rectangle, in screen coordinates.
@@ -96,8 +96,8 @@ struct Win16Host {
     //
     // The dialog's native window, hidden, modal over its owner's (owner 0: none). The core shows
     // it with showWindow and ends it, and its native controls with it, with destroyWindow.
-    bool (*createDialog)(HWND dialog, HWND owner, const HostWindowSpec &spec);
-    bool (*createControl)(HWND control, HWND dialog, const HostControlSpec &spec);
+    bool (*createDialog)(HWND dialog, HWND owner, const HostWindowSpec &request);
+    bool (*createControl)(HWND control, HWND dialog, const HostControlSpec &request);
     // The control's state changed; the host shows the state given.
     void (*updateControl)(HWND control, const HostControlState &state);
     // The keyboard focus went to this control within its dialog.

@@ -87,9 +87,9 @@ HWND WINAPI CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, D
     Window w{handle, c,     c->wc.lpfnWndProc, style, exStyle, windowName ? windowName : "",
              outer,  insets};
     if (menu) w.menu = std::move(*menu);
-    HostWindowSpec spec{style,      exStyle, w.caption.c_str(), outer, menu ? &w.menu : nullptr,
+    HostWindowSpec request{style,      exStyle, w.caption.c_str(), outer, menu ? &w.menu : nullptr,
                         c->wc.hIcon};
-    if (!Host().createWindow(handle, spec)) return 0;
+    if (!Host().createWindow(handle, request)) return 0;
     Core().windows.emplace(handle, std::move(w));
     if (SendMessage(handle, WM_CREATE, 0, 0) == -1) {
         DestroyWindow(handle);

@@ -29,17 +29,17 @@ HeadlessState &State() {
     return state;
 }
 
-bool CreateHostWindow(HWND window, const HostWindowSpec &spec) {
+bool CreateHostWindow(HWND window, const HostWindowSpec &request) {
     if (State().refuseWindows) return false;
     HeadlessWindow &w = State().windows[window];
     w = HeadlessWindow{};
     w.exists = true;
-    w.style = spec.style;
-    w.exStyle = spec.exStyle;
-    w.caption = spec.caption;
-    w.outer = spec.outer;
-    if (spec.menu) w.menu = *spec.menu;
-    w.icon = spec.icon;
+    w.style = request.style;
+    w.exStyle = request.exStyle;
+    w.caption = request.caption;
+    w.outer = request.outer;
+    if (request.menu) w.menu = *request.menu;
+    w.icon = request.icon;
     return true;
 }
 
@@ -154,8 +154,8 @@ HostActiveWindow ActiveWindow() {
     return State().active;
 }
 
-bool CreateHostDialog(HWND dialog, HWND owner, const HostWindowSpec &spec) {
-    return CreateHostWindow(dialog, spec) && HeadlessDialogCreated(dialog, owner, spec);
+bool CreateHostDialog(HWND dialog, HWND owner, const HostWindowSpec &request) {
+    return CreateHostWindow(dialog, request) && HeadlessDialogCreated(dialog, owner, request);
 }
 
 constexpr Win16Host HeadlessHost = {

@@ -4,8 +4,8 @@
 #include "host.h"
 
 void HeadlessForgetDialogs();
-bool HeadlessDialogCreated(HWND dialog, HWND owner, const HostWindowSpec &spec);
-bool HeadlessCreateControl(HWND control, HWND dialog, const HostControlSpec &spec);
+bool HeadlessDialogCreated(HWND dialog, HWND owner, const HostWindowSpec &request);
+bool HeadlessCreateControl(HWND control, HWND dialog, const HostControlSpec &request);
 void HeadlessUpdateControl(HWND control, const HostControlState &state);
 void HeadlessFocusControl(HWND control);
 int16_t HeadlessShowMessageBox(HWND owner, const char *text, const char *caption, UINT type);

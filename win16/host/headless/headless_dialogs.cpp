@@ -51,21 +51,21 @@ void HeadlessForgetDialogs() {
     Records() = DialogRecords{};
 }
 
-bool HeadlessDialogCreated(HWND dialog, HWND owner, const HostWindowSpec &spec) {
-    Records().dialogs[dialog] = {dialog, owner, spec.caption, spec.outer, {}, 0};
+bool HeadlessDialogCreated(HWND dialog, HWND owner, const HostWindowSpec &request) {
+    Records().dialogs[dialog] = {dialog, owner, request.caption, request.outer, {}, 0};
     Records().made.push_back(dialog);
     return true;
 }
 
-bool HeadlessCreateControl(HWND control, HWND dialog, const HostControlSpec &spec) {
+bool HeadlessCreateControl(HWND control, HWND dialog, const HostControlSpec &request) {
     HeadlessControl c;
     c.handle = control;
-    c.kind = spec.kind;
-    c.id = spec.id;
-    c.style = spec.style;
-    c.rect = spec.rect;
-    c.text = spec.text;
-    c.icon = spec.icon;
+    c.kind = request.kind;
+    c.id = request.id;
+    c.style = request.style;
+    c.rect = request.rect;
+    c.text = request.text;
+    c.icon = request.icon;
     Records().dialogs[dialog].controls.push_back(std::move(c));
     Records().dialogOfControl[control] = dialog;
     return true;

@@ -52,11 +52,11 @@ bool RunsHere(Display *display, Window window) {
 
 // The X server knows the process only of a program connected from this machine.
 std::optional<unsigned long> OwnerProcess(Display *display, Window window) {
-    XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+    XResClientIdSpec request{window, XRES_CLIENT_ID_PID_MASK};
     long count = 0;
     XResClientIdValue *values = nullptr;
     std::optional<unsigned long> pid;
-    if (XResQueryClientIds(display, 1, &spec, &count, &values) != Success) return pid;
+    if (XResQueryClientIds(display, 1, &request, &count, &values) != Success) return pid;
     for (long i = 0; i < count; ++i)
         if (values[i].spec.mask == XRES_CLIENT_ID_PID_MASK && XResGetClientPid(&values[i]) > 0)
             pid = static_cast<unsigned long>(XResGetClientPid(&values[i]));

@@ -48,19 +48,19 @@ Qt::Alignment AlignmentOf(HostControlKind kind) {
     return Qt::AlignLeft | Qt::AlignTop;
 }
 
-QWidget *MakeLabel(const HostControlSpec &spec, QWidget *parent) {
+QWidget *MakeLabel(const HostControlSpec &request, QWidget *parent) {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
-    label->setAlignment(AlignmentOf(spec.kind));
-    label->setText(LabelText(spec.text, spec.style));
+    label->setAlignment(AlignmentOf(request.kind));
+    label->setText(LabelText(request.text, request.style));
     return label;
 }
 
 // A static icon takes the icon's own size at the control's corner, as Windows sized it.
-QWidget *MakeIcon(const HostControlSpec &spec, QWidget *parent, QRect &at) {
+QWidget *MakeIcon(const HostControlSpec &request, QWidget *parent, QRect &at) {
     auto *label = new QLabel(parent);
-    label->setPixmap(IconOf(spec.icon).pixmap(32, 32));
+    label->setPixmap(IconOf(request.icon).pixmap(32, 32));
     at.setSize(QSize(32, 32));
     return label;
 }
@@ -87,14 +87,14 @@ QWidget *MakeEdit(HWND control, QWidget *parent) {
     return edit;
 }
 
-QWidget *MakeButton(HWND control, const HostControlSpec &spec, QWidget *parent) {
+QWidget *MakeButton(HWND control, const HostControlSpec &request, QWidget *parent) {
     QAbstractButton *button = nullptr;
-    if (spec.kind == HostControlKind::CheckBox) {
-        button = new QCheckBox(AnsiToQString(spec.text), parent);
+    if (request.kind == HostControlKind::CheckBox) {
+        button = new QCheckBox(AnsiToQString(request.text), parent);
     } else {
-        auto *push = new QPushButton(AnsiToQString(spec.text), parent);
+        auto *push = new QPushButton(AnsiToQString(request.text), parent);
         push->setAutoDefault(false); // Enter is the core's
-        push->setDefault(spec.kind == HostControlKind::DefaultPushButton);
+        push->setDefault(request.kind == HostControlKind::DefaultPushButton);
         button = push;
     }
     QObject::connect(button, &QAbstractButton::clicked,
@@ -130,14 +130,14 @@ QWidget *MakeArrows(HWND control, QWidget *parent, QRect at) {
     return arrows;
 }
 
-QWidget *MakeWidget(HWND control, const HostControlSpec &spec, QWidget *parent, QRect &at) {
-    switch (spec.kind) {
+QWidget *MakeWidget(HWND control, const HostControlSpec &request, QWidget *parent, QRect &at) {
+    switch (request.kind) {
     case HostControlKind::LeftText:
     case HostControlKind::CentredText:
     case HostControlKind::RightText:
-        return MakeLabel(spec, parent);
+        return MakeLabel(request, parent);
     case HostControlKind::Icon:
-        return MakeIcon(spec, parent, at);
+        return MakeIcon(request, parent, at);
     case HostControlKind::BlackRect:
         return MakeBlackRect(parent);
     case HostControlKind::Edit:
@@ -145,7 +145,7 @@ QWidget *MakeWidget(HWND control, const HostControlSpec &spec, QWidget *parent, 
     case HostControlKind::PushButton:
     case HostControlKind::DefaultPushButton:
     case HostControlKind::CheckBox:
-        return MakeButton(control, spec, parent);
+        return MakeButton(control, request, parent);
     case HostControlKind::DropDownList:
         return MakeList(control, parent, at);
     case HostControlKind::VerticalScrollBar:
@@ -237,15 +237,15 @@ bool IsKey(const QEvent *event) {
 
 } // namespace
 
-bool CreateQtControl(HWND control, HWND dialog, const HostControlSpec &spec) {
+bool CreateQtControl(HWND control, HWND dialog, const HostControlSpec &request) {
     QtWindow *d = FindQtWindow(dialog);
     if (!d) return false;
-    QRect at = RectOf(spec.rect);
-    QWidget *widget = MakeWidget(control, spec, d->client, at);
+    QRect at = RectOf(request.rect);
+    QWidget *widget = MakeWidget(control, request, d->client, at);
     if (!widget) return false;
     widget->setGeometry(at);
-    widget->setFocusPolicy(TakesFocus(spec.kind) ? Qt::StrongFocus : Qt::NoFocus);
-    QtHost().controls[control] = {widget, dialog, spec.kind, spec.style};
+    widget->setFocusPolicy(TakesFocus(request.kind) ? Qt::StrongFocus : Qt::NoFocus);
+    QtHost().controls[control] = {widget, dialog, request.kind, request.style};
     TagWidget(widget, control);
     widget->show();
     return true;

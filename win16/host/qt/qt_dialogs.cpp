@@ -86,9 +86,9 @@ void FillLogFont(LOGFONT &f, const QFont &font, int16_t pointSize) {
 
 } // namespace
 
-bool CreateQtDialog(HWND dialog, HWND owner, const HostWindowSpec &spec) {
+bool CreateQtDialog(HWND dialog, HWND owner, const HostWindowSpec &request) {
     QWidget *ownerFrame = FrameOf(owner);
-    HostWindowSpec own = spec;
+    HostWindowSpec own = request;
     // Over an owner that stays on top, the dialog must too, or it would open behind it.
     if (ownerFrame && (ownerFrame->windowFlags() & Qt::WindowStaysOnTopHint))
         own.exStyle |= WS_EX_TOPMOST;
@@ -98,7 +98,7 @@ bool CreateQtDialog(HWND dialog, HWND owner, const HostWindowSpec &spec) {
     w.frame->setWindowModality(ownerFrame ? Qt::WindowModal : Qt::ApplicationModal);
     LOGFONT system{};
     strcpy(system.lfFaceName, "System");
-    w.frame->setFont(FontFor(spec.font ? *spec.font : system).font);
+    w.frame->setFont(FontFor(request.font ? *request.font : system).font);
     return true;
 }
 

@@ -32,8 +32,6 @@ bool RunDeferred() {
     return !calls.empty();
 }
 
-} // namespace
-
 // The loop, its timer and the sockets' notifiers are made once: the program waits every second.
 struct Waiting {
     QEventLoop loop;
@@ -46,7 +44,7 @@ struct Waiting {
         QObject::connect(&due, &QTimer::timeout, &loop, [this] { loop.exit(); });
     }
 
-    // Notifiers for exactly these descriptors: a closed one's number may come back as another.
+    // Notifiers for exactly these descriptors, made as they come and dropped as they go.
     void Watch(std::span<const int> fds) {
         std::erase_if(sockets, [fds](const auto &s) {
             return std::find(fds.begin(), fds.end(), s.first) == fds.end();
@@ -60,6 +58,8 @@ struct Waiting {
         }
     }
 };
+
+} // namespace
 
 void WaitForQtEvents(DWORD timeoutMs, std::span<const int> fds) {
     RestoreRefusedMinimizes();

@@ -5,7 +5,7 @@
 #include "host_dialogs.h"
 
 // qt_windows.cpp
-bool CreateQtWindow(HWND window, const HostWindowSpec &spec);
+bool CreateQtWindow(HWND window, const HostWindowSpec &request);
 void DestroyQtWindow(HWND window);
 void ShowQtWindow(HWND window, HostShow how);
 void MoveQtWindow(HWND window, RECT outer);
@@ -34,12 +34,12 @@ COLORREF QtSysColor(int16_t index);
 HostActiveWindow QtActiveWindow();
 
 // qt_dialogs.cpp
-bool CreateQtDialog(HWND dialog, HWND owner, const HostWindowSpec &spec);
+bool CreateQtDialog(HWND dialog, HWND owner, const HostWindowSpec &request);
 int16_t ShowQtMessageBox(HWND owner, const char *text, const char *caption, UINT type);
 bool ChooseQtFont(HWND owner, DWORD flags, LOGFONT &font, int16_t &pointSize);
 
 // qt_controls.cpp
-bool CreateQtControl(HWND control, HWND dialog, const HostControlSpec &spec);
+bool CreateQtControl(HWND control, HWND dialog, const HostControlSpec &request);
 void UpdateQtControl(HWND control, const HostControlState &state);
 void FocusQtControl(HWND control);
 

@@ -69,7 +69,7 @@ void DeferToCore(std::function<void()> call);
 void RestoreRefusedMinimizes();
 
 // A top level for one of the core's windows or dialogs; owner: the window it stays over.
-QtWindow &MakeTopLevel(HWND window, const HostWindowSpec &spec, QWidget *owner);
+QtWindow &MakeTopLevel(HWND window, const HostWindowSpec &request, QWidget *owner);
 
 // Events of the host's widgets, by concern; each returns true when it consumed the event.
 bool WindowEvent(HWND window, QObject *widget, QEvent *event);

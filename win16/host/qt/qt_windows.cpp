@@ -124,31 +124,31 @@ QIcon IconOf(HICON icon) {
     return QIcon(QPixmap::fromImage(image.copy()));
 }
 
-QtWindow &MakeTopLevel(HWND window, const HostWindowSpec &spec, QWidget *owner) {
+QtWindow &MakeTopLevel(HWND window, const HostWindowSpec &request, QWidget *owner) {
     QtWindow &w = QtHost().windows[window];
     w = QtWindow{};
-    w.insets = QtFrameInsets(spec.style, spec.exStyle, spec.menu != nullptr);
-    w.resizable = Resizable(spec.style);
-    w.frame = new QWidget(owner, FlagsFor(spec.style, spec.exStyle));
-    w.frame->setWindowTitle(AnsiToQString(spec.caption ? spec.caption : ""));
-    w.frame->setWindowIcon(IconOf(spec.icon));
+    w.insets = QtFrameInsets(request.style, request.exStyle, request.menu != nullptr);
+    w.resizable = Resizable(request.style);
+    w.frame = new QWidget(owner, FlagsFor(request.style, request.exStyle));
+    w.frame->setWindowTitle(AnsiToQString(request.caption ? request.caption : ""));
+    w.frame->setWindowIcon(IconOf(request.icon));
     w.client = new QWidget(w.frame);
     w.client->setAttribute(Qt::WA_OpaquePaintEvent);
     w.client->setAttribute(Qt::WA_NoSystemBackground);
     // The keyboard's place in an active window, where it comes back to after the menu.
     w.client->setFocusPolicy(Qt::StrongFocus);
-    if (spec.menu) {
-        w.menuBar = MakeMenuBar(window, w.frame, *spec.menu);
+    if (request.menu) {
+        w.menuBar = MakeMenuBar(window, w.frame, *request.menu);
         w.menuHeight = MenuBarHeight();
     }
     TagWidget(w.frame, window);
     TagWidget(w.client, window);
-    Place(w, FrameGeometryFor(w, spec.outer));
+    Place(w, FrameGeometryFor(w, request.outer));
     return w;
 }
 
-bool CreateQtWindow(HWND window, const HostWindowSpec &spec) {
-    MakeTopLevel(window, spec, nullptr);
+bool CreateQtWindow(HWND window, const HostWindowSpec &request) {
+    MakeTopLevel(window, request, nullptr);
     return true;
 }
 

@@ -44,9 +44,10 @@ inline int WaitForExit(Started &p, int timeoutMs) {
     return -1;
 }
 
-inline void Stop(Started &p) {
+// SIGTERM lets an X server remove its socket; a program under test is stopped dead.
+inline void Stop(Started &p, int signal = SIGKILL) {
     if (p.pid <= 0) return;
-    kill(p.pid, SIGKILL);
+    kill(p.pid, signal);
     waitpid(p.pid, nullptr, 0);
     p.pid = -1;
 }
@@ -206,8 +207,8 @@ class Desktop : public testing::Test {
     }
 
     static void TearDownTestSuite() {
-        Stop(manager);
-        Stop(server);
+        Stop(manager, SIGTERM);
+        Stop(server, SIGTERM);
         delete scratch;
         scratch = nullptr;
         ready = false;

@@ -174,7 +174,9 @@ TEST_F(RefranoTest, TheConfigurationDialogAndItsFontChooser) {
     Tool("xdotool key Return");
     ASSERT_TRUE(WaitUntil([&] { return !GeometryOf(chooser).viewable; }));
     Tool("xdotool key alt+v"); // "&Vale"; Enter would press the font button, which has the focus
-    ASSERT_TRUE(WaitUntil([&] { return Key("Config", "SecsOculto") == "9"; })) << Profile();
+    // The settings are written section by section; the author's font comes last.
+    ASSERT_TRUE(WaitUntil([&] { return !Key("AutorFont", "Puntos").empty(); })) << Profile();
+    EXPECT_EQ(Key("Config", "SecsOculto"), "9");
     EXPECT_EQ(Key("Config", "SecsVisible"), "7");
     EXPECT_FALSE(Key("TxFont", "Nombre").empty()) << Profile();
     EXPECT_NE(Key("TxFont", "Nombre"), "System"); // the face the chooser named
