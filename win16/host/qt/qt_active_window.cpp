@@ -57,9 +57,9 @@ std::optional<unsigned long> OwnerProcess(Display *display, Window window) {
     XResClientIdValue *values = nullptr;
     std::optional<unsigned long> pid;
     if (XResQueryClientIds(display, 1, &request, &count, &values) != Success) return pid;
+    // XResGetClientPid gives -1 for the values that are not a process id.
     for (long i = 0; i < count; ++i)
-        if (values[i].spec.mask == XRES_CLIENT_ID_PID_MASK && XResGetClientPid(&values[i]) > 0)
-            pid = static_cast<unsigned long>(XResGetClientPid(&values[i]));
+        if (pid_t p = XResGetClientPid(&values[i]); p > 0) pid = static_cast<unsigned long>(p);
     XResClientIdsDestroy(count, values);
     return pid;
 }
