@@ -44,6 +44,8 @@ test: build
 
 bench: build
 	bench/refranod-vs-fortune
+	build/bench/refrano_headless_hours
+	bench/refrano-desktop
 
 clean:
 	rm -rf build build-sanitize

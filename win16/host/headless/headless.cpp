@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <poll.h>
 
@@ -16,8 +17,8 @@ struct HeadlessState {
     int waits = 0;
     std::function<void()> idle;
     std::map<HWND, HeadlessWindow> windows;
-    std::vector<UINT> beeps;
-    std::vector<HeadlessDrawing> drawings;
+    std::deque<UINT> beeps;
+    std::deque<HeadlessDrawing> drawings;
     std::map<HWND, int> drawingsDone;
     HostActiveWindow active{HostActiveKind::None, 0, {}};
     bool screenSaver = false;
@@ -27,6 +28,12 @@ struct HeadlessState {
 HeadlessState &State() {
     static HeadlessState state;
     return state;
+}
+
+// Keeps the newest entries only, so that a program left running holds a bounded record.
+template <typename T> void Record(std::deque<T> &record, T entry) {
+    if (record.size() == HeadlessRecordLimit) record.pop_front();
+    record.push_back(std::move(entry));
 }
 
 bool CreateHostWindow(HWND window, const HostWindowSpec &request) {
@@ -104,7 +111,7 @@ void WaitForEvents(DWORD timeoutMs, std::span<const int> fds) {
 }
 
 void Beep(UINT type) {
-    State().beeps.push_back(type);
+    Record(State().beeps, type);
 }
 
 HostFontMetrics FontMetrics(const LOGFONT &font) {
@@ -121,18 +128,18 @@ int16_t TextWidth(const LOGFONT &font, const char *, int16_t length) {
 
 void DrawText(HWND window, RECT clip, int16_t x, int16_t y, const LOGFONT &font, const char *text,
               int16_t length, COLORREF colour, COLORREF background) {
-    State().drawings.push_back({window, HeadlessDrawing::Text, x, y, clip,
-                                std::string(text, length), font, colour, background, 0});
+    Record(State().drawings, {window, HeadlessDrawing::Text, x, y, clip,
+                              std::string(text, length), font, colour, background, 0});
 }
 
 void DrawIcon(HWND window, RECT clip, int16_t x, int16_t y, const IconPixels &icon) {
-    State().drawings.push_back(
-        {window, HeadlessDrawing::Icon, x, y, clip, "", {}, 0, 0, icon.width, icon.argb});
+    Record(State().drawings,
+           {window, HeadlessDrawing::Icon, x, y, clip, "", {}, 0, 0, icon.width, icon.argb});
 }
 
 void FillRect(HWND window, RECT rect, COLORREF colour) {
-    State().drawings.push_back(
-        {window, HeadlessDrawing::Fill, rect.left, rect.top, rect, "", {}, colour, 0, 0});
+    Record(State().drawings,
+           {window, HeadlessDrawing::Fill, rect.left, rect.top, rect, "", {}, colour, 0, 0});
 }
 
 void DrawingDone(HWND window) {
@@ -226,7 +233,7 @@ void HeadlessDesktopRefusesWindows(bool refuse) {
 }
 
 std::vector<UINT> HeadlessBeeps() {
-    return State().beeps;
+    return {State().beeps.begin(), State().beeps.end()};
 }
 
 std::vector<HeadlessDrawing> HeadlessDrawings(HWND window) {

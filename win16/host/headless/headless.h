@@ -78,6 +78,8 @@ void HeadlessNothingActive();
 void HeadlessScreenSaverRuns(bool running);
 // The desktop cannot make windows (out of resources): creating one fails.
 void HeadlessDesktopRefusesWindows(bool refuse);
+// What the program played and drew: the newest HeadlessRecordLimit of each, older ones dropped.
+inline constexpr size_t HeadlessRecordLimit = 4096;
 std::vector<UINT> HeadlessBeeps();
 std::vector<HeadlessDrawing> HeadlessDrawings(HWND window);
 void HeadlessClearDrawings();
