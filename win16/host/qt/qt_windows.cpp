@@ -82,11 +82,23 @@ void ReportGeometry(HWND window) {
     }
 }
 
+// A window without a maximize box keeps its size, as the desktop's own frame may offer it
+// anyway (a double click on the caption).
+void RefuseMaximize(QtWindow &w) {
+    QRect normal = w.seen;
+    w.frame->setWindowState(w.frame->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    if (!normal.isEmpty()) Place(w, normal);
+}
+
 // A geometry the desktop reports: the answer to one of the host's own requests, or the
 // person's doing. Qt tells a move and a resize apart, with the same new geometry in each.
 void GeometryChanged(HWND window, QtWindow &w) {
     QRect now = w.frame->geometry();
     if (now == w.seen) return;
+    if (!w.maximizable && (w.frame->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        RefuseMaximize(w);
+        return;
+    }
     w.seen = now;
     for (auto it = w.requested.begin(); it != w.requested.end(); ++it) {
         if (*it != now) continue;
@@ -129,6 +141,7 @@ QtWindow &MakeTopLevel(HWND window, const HostWindowSpec &request, QWidget *owne
     w = QtWindow{};
     w.insets = QtFrameInsets(request.style, request.exStyle, request.menu != nullptr);
     w.resizable = Resizable(request.style);
+    w.maximizable = request.style & WS_MAXIMIZEBOX;
     w.frame = new QWidget(owner, FlagsFor(request.style, request.exStyle));
     w.frame->setWindowTitle(AnsiToQString(request.caption ? request.caption : ""));
     w.frame->setWindowIcon(IconOf(request.icon));

@@ -135,6 +135,28 @@ TEST_F(RefranoTest, RefitsItsHeightWhenThePersonResizesIt) {
     EXPECT_EQ(GeometryOf(window).height, first.height);
 }
 
+// The window has no maximize box; a double click on the caption maximizes in openbox.
+TEST_F(RefranoTest, KeepsItsSizeWhenTheDesktopMaximizesIt) {
+    WriteProfile("[PosVentana]\nx=200\ny=150\nancho=300\n");
+    StartShown();
+    XGeometry before = GeometryOf(window);
+    std::vector<int> frame = FrameExtentsOf(window);
+    ASSERT_EQ(frame.size(), 4u);
+    std::string caption = std::to_string(before.x + before.width / 2) + " " +
+                          std::to_string(before.y - frame[2] / 2);
+    Tool("xdotool mousemove " + caption + " click --repeat 2 --delay 80 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Quiet();
+    XGeometry after = GeometryOf(window);
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after.height, before.height);
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, before.y);
+    EXPECT_EQ(Tool("xprop -id " + window + " _NET_WM_STATE").find("MAXIMIZED"),
+              std::string::npos);
+    EXPECT_EQ(Key("PosVentana", "ancho"), "300") << Profile();
+}
+
 TEST_F(RefranoTest, ASecondStartHandsItsNumberToTheFirst) {
     WriteProfile("[Config]\nSecsVisible=1\nSecsOculto=600\n");
     StartShown();
