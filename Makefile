@@ -1,7 +1,7 @@
 # The two commands a new user types: `make run` and `make test`. Everything else is set-up.
 PACKAGES := cmake g++ make file libgtest-dev libbenchmark-dev icoutils fortune-mod hyperfine \
 	pkg-config qt6-base-dev qt6-qpa-plugins libx11-dev libxss-dev libxres-dev libcanberra-dev \
-	xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick dbus-daemon
+	libsm-dev libice-dev xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick dbus-daemon
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: deps build run test bench clean

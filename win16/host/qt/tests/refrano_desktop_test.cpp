@@ -4,6 +4,7 @@
 // chooser, and what the end of the session keeps.
 #include "desktop.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -235,5 +236,56 @@ TEST_F(RefranoTest, TheEndOfTheSessionKeepsThePlacementNotTheHistory) {
     EXPECT_EQ(Profile().find("[Ultimas citas]"), std::string::npos) << Profile();
     EXPECT_EQ(Key("PosVentana", "ancho"), "320");
 }
+
+#ifdef FAKE_SESSION_MANAGER
+// The desktop's session manager: a save of the session leaves the program running; the end
+// of the session keeps the placement, not the history, and the program ends at once.
+TEST_F(RefranoTest, TheSessionManagerSavesAndEndsTheSession) {
+    WriteProfile("[PosVentana]\nx=120\ny=130\nancho=320\n");
+    int orders[2];
+    ASSERT_EQ(pipe2(orders, O_CLOEXEC), 0); // the end of the orders reaches it
+    Started session = Start({FAKE_SESSION_MANAGER}, *scratch / "session.log", orders[0]);
+    close(orders[0]);
+    auto order = [&](const std::string &what) {
+        std::string line = what + "\n";
+        ASSERT_EQ(write(orders[1], line.data(), line.size()), ssize_t(line.size()));
+    };
+    auto said = [&](const std::string &line, int times) {
+        return WaitUntil([&] {
+            std::vector<std::string> lines = Lines(session.Output());
+            return std::count(lines.begin(), lines.end(), line) >= times;
+        });
+    };
+    std::string address;
+    ASSERT_TRUE(WaitUntil([&] {
+        std::string first = session.Output();
+        if (first.rfind("ready ", 0) != 0 || first.find('\n') == std::string::npos) return false;
+        address = first.substr(6, first.find('\n') - 6);
+        return true;
+    })) << session.Output();
+    setenv("SESSION_MANAGER", address.c_str(), 1);
+    StartShown();
+    unsetenv("SESSION_MANAGER");
+    ASSERT_TRUE(said("registered", 1)) << session.Output();
+
+    order("checkpoint");
+    ASSERT_TRUE(said("save-done 1", 1)) << session.Output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(WaitForExit(started.front(), 0), -1) << "a save ended the program";
+    EXPECT_TRUE(GeometryOf(window).viewable);
+
+    Tool("xdotool windowmove " + window + " 300 200");
+    ASSERT_TRUE(WaitUntil([&] { return Key("PosVentana", "x") != "120"; })) << Profile();
+    order("shutdown");
+    ASSERT_TRUE(said("save-done 1", 2)) << session.Output();
+    order("die");
+    EXPECT_EQ(WaitForExit(started.front(), 5000), 0);
+    EXPECT_TRUE(said("closed", 1)) << session.Output();
+    EXPECT_EQ(Profile().find("[Ultimas citas]"), std::string::npos) << Profile();
+    EXPECT_EQ(Key("PosVentana", "ancho"), "320");
+    close(orders[1]);
+    EXPECT_EQ(WaitForExit(session, 5000), 0);
+}
+#endif
 
 } // namespace
