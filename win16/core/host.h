@@ -118,12 +118,17 @@ void Win16SetHost(const Win16Host *host);
 // installed, or false, with the reason on standard error, when it cannot be (no display).
 bool Win16StartHost(const char *program);
 
-// The user went through the window's menu: opened it, highlighted the items of highlighted
-// in turn, and chose chosen (0: closed it without a choice). The window gets WM_INITMENU,
-// WM_MENUSELECT for each item, WM_MENUSELECT with 0xFFFF and 0 as the menu closes, and then,
-// for a choice, WM_COMMAND with its id in the queue. There are no menu handles here: wParam
-// of WM_INITMENU and the high word of WM_MENUSELECT's lParam are 0.
-void Win16HostMenuSession(HWND window, std::span<const UINT> highlighted, UINT chosen);
+// The person's way through a window's menu, told as it happens: the window gets what Windows
+// sent from its menu loop. There are no menu handles here: wParam of WM_INITMENU and the high
+// word of WM_MENUSELECT's lParam are 0.
+// The menu is entered (a click on the bar, or Alt): WM_INITMENU.
+void Win16HostMenuEntered(HWND window);
+// An item is highlighted, by its command id, or a popup's title (id 0, popup true):
+// WM_MENUSELECT with MF_HILITE, and MF_POPUP for a popup.
+void Win16HostMenuHighlighted(HWND window, UINT id, bool popup);
+// The menu is left, with the command chosen or 0: WM_MENUSELECT with 0xFFFF and 0, then for a
+// choice WM_COMMAND with its id in the queue.
+void Win16HostMenuLeft(HWND window, UINT chosen);
 
 // The user moved or resized the window on the desktop: the core takes the new outer rectangle
 // and sends WM_MOVE and WM_SIZE as MoveWindow would.

@@ -215,20 +215,22 @@ TEST_F(ProgramImageTest, ChoosingFromTheMenu) {
     MSG msg;
     GetMessage(&msg, 0, 0, 0);
     DispatchMessage(&msg);
-    // The "&Ayuda" popup, then its item, then the close.
+    // The "&Ayuda" popup (highlighted, a popup), then its item (highlighted), then the close.
+    const LPARAM popup = MAKELPARAM(0x0090, 0), item = MAKELPARAM(0x0080, 0);
     std::vector<std::tuple<UINT, WPARAM, LPARAM>> expected = {
         {WM_INITMENU, 0, 0},
-        {WM_MENUSELECT, 0, 0},
-        {WM_MENUSELECT, IDM_ABOUT, 0},
+        {WM_MENUSELECT, 0, popup},
+        {WM_MENUSELECT, IDM_ABOUT, item},
         {WM_MENUSELECT, 0, MAKELPARAM(0xFFFF, 0)},
         {WM_COMMAND, IDM_ABOUT, 0}};
     EXPECT_EQ(seen, expected);
     seen.clear();
+    // "&Menu" and its two items; the separator between them is never highlighted.
     HeadlessUserBrowsesMenu(w);
     expected = {{WM_INITMENU, 0, 0},
-                {WM_MENUSELECT, IDM_CONFIG, 0},
-                {WM_MENUSELECT, 0, 0},
-                {WM_MENUSELECT, IDM_EXIT, 0},
+                {WM_MENUSELECT, 0, popup},
+                {WM_MENUSELECT, IDM_CONFIG, item},
+                {WM_MENUSELECT, IDM_EXIT, item},
                 {WM_MENUSELECT, 0, MAKELPARAM(0xFFFF, 0)}};
     EXPECT_EQ(seen, expected);
 }

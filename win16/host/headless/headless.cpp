@@ -253,30 +253,44 @@ int HeadlessDrawingsDone(HWND window) {
 
 namespace {
 
-// The ids highlighted on the way to the item: its popups' positions count as 0.
-bool PathTo(const std::vector<MenuTemplateItem> &items, UINT id, std::vector<UINT> &path) {
+// The items highlighted on the way to the item: the popups that hold it, then the item.
+bool PathTo(const std::vector<MenuTemplateItem> &items, UINT id,
+            std::vector<const MenuTemplateItem *> &path) {
     for (const MenuTemplateItem &item : items) {
-        path.push_back(item.flags & MF_POPUP ? 0 : item.id);
+        path.push_back(&item);
         if (item.flags & MF_POPUP ? PathTo(item.items, id, path) : item.id == id) return true;
         path.pop_back();
     }
     return false;
 }
 
+void GoThroughMenu(HWND window, const std::vector<const MenuTemplateItem *> &path, UINT chosen) {
+    Win16HostMenuEntered(window);
+    for (const MenuTemplateItem *item : path)
+        if (item->flags & MF_POPUP || item->id)
+            Win16HostMenuHighlighted(window, item->flags & MF_POPUP ? 0 : item->id,
+                                     item->flags & MF_POPUP);
+    Win16HostMenuLeft(window, chosen);
+}
+
 } // namespace
 
 bool HeadlessUserChoosesMenuItem(HWND window, UINT id) {
-    std::vector<UINT> path;
-    if (!id || !PathTo(HeadlessWindowState(window).menu, id, path)) return false;
-    Win16HostMenuSession(window, path, id);
+    // A copy: what the program does on the way may destroy the window.
+    const std::vector<MenuTemplateItem> menu = HeadlessWindowState(window).menu;
+    std::vector<const MenuTemplateItem *> path;
+    if (!id || !PathTo(menu, id, path)) return false;
+    GoThroughMenu(window, path, id);
     return true;
 }
 
 void HeadlessUserBrowsesMenu(HWND window) {
-    std::vector<UINT> path;
-    const std::vector<MenuTemplateItem> &menu = State().windows[window].menu;
-    if (!menu.empty())
+    const std::vector<MenuTemplateItem> menu = HeadlessWindowState(window).menu;
+    std::vector<const MenuTemplateItem *> path;
+    if (!menu.empty()) {
+        path.push_back(&menu[0]);
         for (const MenuTemplateItem &item : menu[0].items)
-            path.push_back(item.id);
-    Win16HostMenuSession(window, path, 0);
+            path.push_back(&item);
+    }
+    GoThroughMenu(window, path, 0);
 }

@@ -1,8 +1,6 @@
-// The menu bar inside each window, and its menu session as the program sees it: WM_INITMENU
-// when the person enters the menu (a click on the bar, or Alt), WM_MENUSELECT for each item
-// highlighted, WM_MENUSELECT with 0xFFFF and 0 when the menu is left, then WM_COMMAND for a
-// choice. The messages are posted as the person goes, not when the session is over, so that
-// the program pauses while a menu stays open.
+// The menu bar inside each window, and the person's way through it told to the core as it
+// happens (entered with a click on the bar or Alt, items highlighted, left with or without a
+// choice), not when the session is over, so that the program pauses while a menu stays open.
 #include "qt_host_state.h"
 
 #include <QApplication>
@@ -15,8 +13,6 @@
 #include <map>
 
 namespace {
-
-constexpr UINT MenuHilite = 0x0080; // WM_MENUSELECT's flag for the highlighted item
 
 // A separator in the bar puts what follows at its right end, where the help menu goes; Alt
 // alone enters the bar, as it does on Windows.
@@ -53,18 +49,14 @@ QMenuBar *NewMenuBar(QWidget *parent) {
     return bar;
 }
 
-void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    PostMessage(window, message, wParam, lParam);
-    WakeCore();
-}
-
 // An item of a popup carries its command id; a popup's title in the bar carries 0.
 void Highlighted(HWND window, QAction *action) {
     MenuSession &s = Sessions()[window];
     if (!s.open || !action || action->isSeparator() || action == s.highlighted) return;
     s.highlighted = action;
-    UINT flags = MenuHilite | (action->menu() ? MF_POPUP : 0);
-    Post(window, WM_MENUSELECT, static_cast<WPARAM>(action->data().toUInt()), MAKELPARAM(flags, 0));
+    UINT id = action->data().toUInt();
+    bool popup = action->menu() != nullptr;
+    DeferToCore([window, id, popup] { Win16HostMenuHighlighted(window, id, popup); });
 }
 
 void Begin(HWND window) {
@@ -72,15 +64,15 @@ void Begin(HWND window) {
     if (s.open) return;
     s.open = true;
     s.highlighted = nullptr;
-    Post(window, WM_INITMENU, 0, 0);
+    DeferToCore([window] { Win16HostMenuEntered(window); });
     Highlighted(window, s.bar->activeAction());
 }
 
-void End(HWND window) {
+void End(HWND window, UINT chosen = 0) {
     MenuSession &s = Sessions()[window];
     if (!s.open) return;
     s.open = false;
-    Post(window, WM_MENUSELECT, 0, MAKELPARAM(0xFFFF, 0));
+    DeferToCore([window, chosen] { Win16HostMenuLeft(window, chosen); });
 }
 
 // The bar is in use while one of its popups is shown or while it has the keyboard (after Alt).
@@ -99,9 +91,10 @@ void EndUnlessInUse(HWND window) {
     });
 }
 
+// An item of the bar itself is chosen without a popup shown.
 void Chosen(HWND window, QAction *action) {
-    End(window);
-    Post(window, WM_COMMAND, static_cast<WPARAM>(action->data().toUInt()), 0);
+    Begin(window);
+    End(window, action->data().toUInt());
 }
 
 void AddItems(HWND window, QMenu *menu, const std::vector<MenuTemplateItem> &items) {

@@ -196,9 +196,8 @@ TEST_F(QtHostTest, TheMenuSendsItsMessagesInTheOrderTheProgramExpects) {
     auto command = std::find(end, lines.end(), "command 10");
     EXPECT_NE(end, lines.end()) << probe.Output();
     EXPECT_NE(command, lines.end());
-    EXPECT_GT(std::count_if(init, end,
-                            [](const std::string &l) { return l.rfind("menuselect", 0) == 0; }),
-              0);
+    // "&Menu" highlighted as a popup (MF_HILITE | MF_POPUP), before the menu is left.
+    EXPECT_NE(std::find(init, end, "menuselect 0 144 0"), end) << probe.Output();
 
     XGeometry g = GeometryOf(window);
     std::string x = std::to_string(g.x + g.width - 20), y = std::to_string(g.y + 8);
