@@ -2,6 +2,7 @@
 #include "win16.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,23 @@ TEST_F(ProfileTest, WriteReplacesInPlaceAndKeepsEveryOtherByte) {
     expected.replace(expected.find("  SECSVISIBLE"), 23, "SecsVisible=5\r\n");
     expected += "\r\nEstilo=Normal\r\n\r\n[Nuevo]\r\nx=1\r\n";
     EXPECT_EQ(IniBytes(), expected);
+}
+
+TEST_F(ProfileTest, WritingWhatIsThereLeavesTheFileAlone) {
+    WriteIni(WindowsFile);
+    ASSERT_TRUE(Write("Config", "sonido", "Pregunta"));
+    auto inode = [this] {
+        struct stat s {};
+        return stat(ini.c_str(), &s) == 0 ? s.st_ino : 0;
+    };
+    ino_t before = inode();
+    ASSERT_NE(before, 0u);
+    ASSERT_TRUE(Write("Config", "sonido", "Pregunta")); // the very same bytes
+    EXPECT_EQ(inode(), before);
+    EXPECT_EQ(IniBytes(), WindowsFile);
+    ASSERT_TRUE(Write("Config", "sonido", "Pitido"));
+    EXPECT_NE(inode(), before); // replaced whole, as every change is
+    EXPECT_EQ(Read("Config", "Sonido"), "Pitido");
 }
 
 TEST_F(ProfileTest, ValuesAreOneLine) {
