@@ -36,9 +36,9 @@ int main(int argc, char **argv) {
     // A configuration and runtime folder of its own, with the phases asked for.
     ScratchDir scratch;
     std::filesystem::create_directories(scratch / "config/refrano");
-    scratch.Write("config/refrano/REFRANO.INI", "[Config]\r\nSecsVisible=" +
-                                                    std::to_string(shown) + "\r\nSecsOculto=" +
-                                                    std::to_string(hidden) + "\r\n");
+    scratch.Write("config/refrano/REFRANO.INI", "[Config]\r\nSecsVisible=" + std::to_string(shown) +
+                                                    "\r\nSecsOculto=" + std::to_string(hidden) +
+                                                    "\r\n");
     setenv("XDG_CONFIG_HOME", (scratch / "config").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", scratch.path.c_str(), 1);
 

@@ -68,8 +68,8 @@ BOOL WINAPI WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, 
     if (path.empty()) return FALSE;
     FileReadResult r = ReadFileUpTo(path, MaxProfileBytes, &bytes);
     if (r != FileReadResult::Read && r != FileReadResult::Missing) return FALSE;
-    std::string updated = SetProfileValue(ParseProfileText(bytes), OneLine(section),
-                                          OneLine(key), OneLine(value));
+    std::string updated =
+        SetProfileValue(ParseProfileText(bytes), OneLine(section), OneLine(key), OneLine(value));
     // The program writes its placement each time the window changes; the same bytes again
     // would cost a synced rewrite of the file for nothing.
     if (r == FileReadResult::Read && updated == bytes) return TRUE;

@@ -2,8 +2,8 @@
 #include "win16.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {

@@ -91,7 +91,7 @@ void EndUnlessInUse(HWND window) {
     });
 }
 
-// An item of the bar itself is chosen without a popup shown.
+// A choice ends the session; an item of the bar itself is chosen without one begun.
 void Chosen(HWND window, QAction *action) {
     Begin(window);
     End(window, action->data().toUInt());

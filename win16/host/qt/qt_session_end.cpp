@@ -3,8 +3,9 @@
 // wParam TRUE, as Windows sent it before it ended a program, and the program ends at once with
 // status 0, without its WM_DESTROY. The session manager's request to save comes for a save of
 // the running session as well as before its end, and Qt answers it alone: the program keeps
-// nothing in the session, and what it keeps of its own it writes when it is told to end. Ctrl+C in the terminal that started the program is its close button instead; a
-// second one ends the program outright.
+// nothing in the session, and what it keeps of its own it writes when it is told to end.
+// Ctrl+C in the terminal that started the program is its close button instead; a second one
+// ends the program outright.
 #include "peer_channel.h"
 #include "qt_host_functions.h"
 #include "qt_host_state.h"

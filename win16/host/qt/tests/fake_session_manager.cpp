@@ -96,8 +96,7 @@ void GetProperties(SmsConn sms, SmPointer) {
     SmsReturnProperties(sms, 0, nullptr);
 }
 
-Status NewClient(SmsConn sms, SmPointer, unsigned long *mask, SmsCallbacks *callbacks,
-                 char **) {
+Status NewClient(SmsConn sms, SmPointer, unsigned long *mask, SmsCallbacks *callbacks, char **) {
     IceConn ice = SmsGetIceConnection(sms);
     for (Client &c : clients)
         if (c.ice == ice) c.sms = sms;
@@ -199,7 +198,6 @@ int main() {
         for (size_t i = 1 + listening.size(); i < fds.size(); ++i)
             if (fds[i].revents) readable.push_back(clients[i - 1 - listening.size()].ice);
         for (IceConn ice : readable)
-            if (IceProcessMessages(ice, nullptr, nullptr) == IceProcessMessagesIOError)
-                Forget(ice);
+            if (IceProcessMessages(ice, nullptr, nullptr) == IceProcessMessagesIOError) Forget(ice);
     }
 }

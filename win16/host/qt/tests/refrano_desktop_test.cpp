@@ -143,8 +143,8 @@ TEST_F(RefranoTest, KeepsItsSizeWhenTheDesktopMaximizesIt) {
     XGeometry before = GeometryOf(window);
     std::vector<int> frame = FrameExtentsOf(window);
     ASSERT_EQ(frame.size(), 4u);
-    std::string caption = std::to_string(before.x + before.width / 2) + " " +
-                          std::to_string(before.y - frame[2] / 2);
+    std::string caption =
+        std::to_string(before.x + before.width / 2) + " " + std::to_string(before.y - frame[2] / 2);
     Tool("xdotool mousemove " + caption + " click --repeat 2 --delay 80 1");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Quiet();
@@ -153,8 +153,7 @@ TEST_F(RefranoTest, KeepsItsSizeWhenTheDesktopMaximizesIt) {
     EXPECT_EQ(after.height, before.height);
     EXPECT_EQ(after.x, before.x);
     EXPECT_EQ(after.y, before.y);
-    EXPECT_EQ(Tool("xprop -id " + window + " _NET_WM_STATE").find("MAXIMIZED"),
-              std::string::npos);
+    EXPECT_EQ(Tool("xprop -id " + window + " _NET_WM_STATE").find("MAXIMIZED"), std::string::npos);
     EXPECT_EQ(Key("PosVentana", "ancho"), "300") << Profile();
 }
 
