@@ -31,6 +31,7 @@ struct QtWindow {
     std::deque<QRect> requested; // frame geometries asked of the desktop, not yet seen
     QRect seen;                  // the last geometry the desktop reported
     bool resizable = false;
+    bool minimizable = false;
     bool maximizable = false;
     bool dialog = false;
     bool minimizedByUser = false; // the desktop iconified it; the program decides

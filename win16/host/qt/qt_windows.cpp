@@ -112,11 +112,12 @@ void GeometryChanged(HWND window, QtWindow &w) {
 }
 
 // The desktop iconified the window: the program is asked, and the window stays as it is
-// until the program has answered (it may hide the window instead, or refuse).
+// until the program has answered (it may hide the window instead, or refuse). A window
+// without a minimize box (a dialog) is not the program's to ask: it comes back at once.
 void MinimizedByUser(HWND window, QtWindow &w) {
     if (w.minimizeAllowed || w.minimizedByUser) return;
     w.minimizedByUser = true;
-    PostMessage(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    if (w.minimizable) PostMessage(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     WakeCore();
 }
 
@@ -141,6 +142,7 @@ QtWindow &MakeTopLevel(HWND window, const HostWindowSpec &request, QWidget *owne
     w = QtWindow{};
     w.insets = QtFrameInsets(request.style, request.exStyle, request.menu != nullptr);
     w.resizable = Resizable(request.style);
+    w.minimizable = request.style & WS_MINIMIZEBOX;
     w.maximizable = request.style & WS_MAXIMIZEBOX;
     w.frame = new QWidget(owner, FlagsFor(request.style, request.exStyle));
     w.frame->setWindowTitle(AnsiToQString(request.caption ? request.caption : ""));

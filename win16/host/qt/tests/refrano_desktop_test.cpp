@@ -157,6 +157,25 @@ TEST_F(RefranoTest, KeepsItsSizeWhenTheDesktopMaximizesIt) {
     EXPECT_EQ(Key("PosVentana", "ancho"), "300") << Profile();
 }
 
+// The about box has no minimize box; the desktop offers one all the same.
+TEST_F(RefranoTest, ADialogComesBackWhenTheDesktopIconifiesIt) {
+    WriteProfile("");
+    StartShown();
+    Tool("xdotool windowactivate --sync " + window + " key --clearmodifiers alt+a");
+    Tool("xdotool key c");
+    std::string about;
+    ASSERT_TRUE(
+        WaitUntil([&] { return GeometryOf(about = WindowNamed("Acerca de Refrano")).viewable; }));
+    Tool("xdotool windowminimize " + about);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(WaitUntil([&] {
+        return GeometryOf(about).viewable &&
+               Tool("xprop -id " + about + " WM_STATE").find("Normal") != std::string::npos;
+    })) << Tool("xprop -id " + about + " WM_STATE");
+    Tool("xdotool windowactivate --sync " + about + " key Return");
+    EXPECT_TRUE(WaitUntil([] { return WindowNamed("Acerca de Refrano").empty(); }));
+}
+
 TEST_F(RefranoTest, ASecondStartHandsItsNumberToTheFirst) {
     WriteProfile("[Config]\nSecsVisible=1\nSecsOculto=600\n");
     StartShown();
