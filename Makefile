@@ -32,7 +32,7 @@ run: build
 	  build/bin/refrano; \
 	else \
 	  build/bin/refranod /b; \
-	  echo "(Ventana: build/bin/refrano, en un escritorio grafico con DISPLAY)"; \
+	  echo "(Ventana: build/bin/refrano, en un escritorio gráfico con DISPLAY)"; \
 	fi
 	@echo "(Consola: build/bin/refranod [/?] [/b] [/l [c]])"
 
