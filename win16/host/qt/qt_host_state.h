@@ -30,9 +30,7 @@ struct QtWindow {
     int menuHeight = 0;
     std::deque<QRect> requested; // frame geometries asked of the desktop, not yet seen
     QRect seen;                  // the last geometry the desktop reported
-    bool resizable = false;
-    bool minimizable = false;
-    bool maximizable = false;
+    DWORD style = 0;             // as the core created it: which boxes and frame it has
     bool dialog = false;
     bool minimizedByUser = false; // the desktop iconified it; the program decides
     bool minimizeAllowed = false; // the program minimized it

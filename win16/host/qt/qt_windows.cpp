@@ -70,7 +70,7 @@ void LayOut(QtWindow &w, QSize frame) {
 void Place(QtWindow &w, QRect frame) {
     if (w.requested.size() == MaxRequested) w.requested.pop_front();
     w.requested.push_back(frame);
-    if (!w.resizable) w.frame->setFixedSize(frame.size());
+    if (!Resizable(w.style)) w.frame->setFixedSize(frame.size());
     w.frame->setGeometry(frame);
     LayOut(w, frame.size());
 }
@@ -82,11 +82,13 @@ void ReportGeometry(HWND window) {
     }
 }
 
+constexpr Qt::WindowStates Enlarged = Qt::WindowMaximized | Qt::WindowFullScreen;
+
 // A window without a maximize box keeps its size, as the desktop's own frame may offer it
 // anyway (a double click on the caption).
 void RefuseMaximize(QtWindow &w) {
     QRect normal = w.seen;
-    w.frame->setWindowState(w.frame->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    w.frame->setWindowState(w.frame->windowState() & ~Enlarged);
     if (!normal.isEmpty()) Place(w, normal);
 }
 
@@ -95,7 +97,7 @@ void RefuseMaximize(QtWindow &w) {
 void GeometryChanged(HWND window, QtWindow &w) {
     QRect now = w.frame->geometry();
     if (now == w.seen) return;
-    if (!w.maximizable && (w.frame->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+    if (!(w.style & WS_MAXIMIZEBOX) && (w.frame->windowState() & Enlarged)) {
         RefuseMaximize(w);
         return;
     }
@@ -117,7 +119,7 @@ void GeometryChanged(HWND window, QtWindow &w) {
 void MinimizedByUser(HWND window, QtWindow &w) {
     if (w.minimizeAllowed || w.minimizedByUser) return;
     w.minimizedByUser = true;
-    if (w.minimizable) PostMessage(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    if (w.style & WS_MINIMIZEBOX) PostMessage(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     WakeCore();
 }
 
@@ -141,9 +143,7 @@ QtWindow &MakeTopLevel(HWND window, const HostWindowSpec &request, QWidget *owne
     QtWindow &w = QtHost().windows[window];
     w = QtWindow{};
     w.insets = QtFrameInsets(request.style, request.exStyle, request.menu != nullptr);
-    w.resizable = Resizable(request.style);
-    w.minimizable = request.style & WS_MINIMIZEBOX;
-    w.maximizable = request.style & WS_MAXIMIZEBOX;
+    w.style = request.style;
     w.frame = new QWidget(owner, FlagsFor(request.style, request.exStyle));
     w.frame->setWindowTitle(AnsiToQString(request.caption ? request.caption : ""));
     w.frame->setWindowIcon(IconOf(request.icon));
