@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -75,15 +76,19 @@ class PeerTest : public testing::Test {
         EXPECT_EQ(Said(number), "handed over\n");
     }
 
-    // Writes bytes straight into the running copy's socket.
-    void SendRaw(const std::string &bytes) const {
+    // Writes bytes straight into the running copy's socket. False when the copy closed the
+    // connection before they all went (as it does for a sender it refuses).
+    bool SendRaw(const std::string &bytes) const {
         int fd = socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un a{};
         a.sun_family = AF_UNIX;
         strcpy(a.sun_path, socketPath.c_str());
-        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
-        ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        bool connected = connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+        EXPECT_TRUE(connected) << strerror(errno);
+        bool sent = connected && send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+                                     static_cast<ssize_t>(bytes.size());
         close(fd);
+        return sent;
     }
 
     static std::string Record(uint16_t message, uint16_t wParam) {
@@ -143,11 +148,11 @@ TEST_F(PeerTest, AKilledCopysSocketDoesNotStopTheNextStart) {
 TEST_F(PeerTest, OnlyWellFormedPrivateMessagesGetThrough) {
     pid_t copy = Start(1);
     ASSERT_TRUE(WaitUntilSaid(1, "running\n"));
-    SendRaw("garbage here");                     // no mark
-    SendRaw(Record(0x0010, 0));                  // WM_CLOSE: not the program's to receive
-    SendRaw(Record(0x0012, 0));                  // WM_QUIT
-    SendRaw(Record(WM_NUMBER, 55).substr(0, 7)); // cut short
-    SendRaw(Record(WM_NUMBER, 77) + "trailing");
+    EXPECT_TRUE(SendRaw("garbage here"));                     // no mark
+    EXPECT_TRUE(SendRaw(Record(0x0010, 0)));                  // WM_CLOSE: not the program's
+    EXPECT_TRUE(SendRaw(Record(0x0012, 0)));                  // WM_QUIT
+    EXPECT_TRUE(SendRaw(Record(WM_NUMBER, 55).substr(0, 7))); // cut short
+    EXPECT_TRUE(SendRaw(Record(WM_NUMBER, 77) + "trailing"));
     EXPECT_TRUE(WaitUntilSaid(1, "got 77\n"));
     HandOver(0);
     EXPECT_EQ(ExitStatus(copy), 0);
@@ -165,12 +170,12 @@ TEST_F(PeerTest, AnotherUsersMessageIsRefused) {
     pid_t other = fork();
     if (other == 0) {
         if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
-        SendRaw(Record(WM_NUMBER, 88));
+        SendRaw(Record(WM_NUMBER, 88)); // the copy may close on it before it is all written
         _exit(testing::Test::HasFailure() ? 4 : 0);
     }
     EXPECT_EQ(ExitStatus(other), 0);
     chmod((scratch / "win16").c_str(), 0700);
-    SendRaw(Record(WM_NUMBER, 5));
+    EXPECT_TRUE(SendRaw(Record(WM_NUMBER, 5)));
     EXPECT_TRUE(WaitUntilSaid(1, "got 5\n"));
     HandOver(0);
     EXPECT_EQ(ExitStatus(copy), 0);
