@@ -14,7 +14,10 @@
 namespace {
 
 constexpr int ProbeWidth = 200, ProbeHeight = 100;
-constexpr int AnswerPolls = 50;
+// A manager that says it answers does so within milliseconds, but a busy machine may hold it
+// up far longer, and a frame taken as none would leave every outer rectangle short. The
+// connection's events are Qt's, so the property is polled rather than waited for.
+constexpr int AnswerPolls = 500;
 constexpr auto PollPeriod = std::chrono::milliseconds(4);
 
 // The four numbers of an atom list or a CARD32 property; empty when it is not there.
