@@ -201,9 +201,24 @@ class Desktop : public testing::Test {
         setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
         manager = Start({"openbox", "--sm-disable"}, *scratch / "openbox.log");
         ready = WaitUntil([] {
-            return Tool("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") !=
-                   std::string::npos;
-        });
+                    return Tool("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") !=
+                           std::string::npos;
+                }) &&
+                ManagerFramesWindows();
+    }
+
+    // openbox names itself on the root window well before it handles its first window; on a
+    // busy machine a program started in between would find no frame at all.
+    static bool ManagerFramesWindows() {
+        Started probe = Start({"xmessage", "-title", "Listo", "listo"}, *scratch / "probe.log");
+        bool framed = WaitUntil(
+            [] {
+                std::string window = WindowNamed("Listo");
+                return !window.empty() && FrameExtentsOf(window).size() == 4;
+            },
+            20000);
+        Stop(probe);
+        return framed;
     }
 
     static void TearDownTestSuite() {
