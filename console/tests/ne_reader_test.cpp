@@ -7,6 +7,12 @@
 
 namespace {
 
+// Where the fixture puts things: the new header at 0x80, its resource table 64 bytes in (the
+// shift count first), and the STRING type's record after the icon type's record (8 bytes) and
+// its one resource (12).
+constexpr size_t ResourceTableAt = 0x80 + 64;
+constexpr size_t StringTypeAt = ResourceTableAt + 2 + 8 + 12;
+
 struct OpenResult {
     int16_t code;
     int error;
@@ -115,7 +121,7 @@ TEST_F(NeReaderTest, ShiftCountsUpToFifteenAreUsedLargerOnesRefused) {
     CloseResourceFile(&file);
 
     Bytes bytes = BuildNeImage(StringTableImage({{1, "x"}}));
-    PutWord(bytes, 0x80 + 64, 16);
+    PutWord(bytes, ResourceTableAt, 16);
     EXPECT_EQ(Open(bytes).code, 1);
     EXPECT_EQ(file.stream, nullptr);
 }
@@ -199,16 +205,14 @@ TEST_F(NeReaderTest, FirstOfDuplicateBlocksWins) {
 
 TEST_F(NeReaderTest, StringCountAboveSixteenSignedBitsCannotBeIndexed) {
     Bytes bytes = BuildNeImage(StringTableImage({{1, "x"}}));
-    // The STRING record follows the icon type's record and its one resource.
-    size_t stringCount = 0x80 + 64 + 2 + 8 + 12 + 2;
-    PutWord(bytes, stringCount, 0x8000);
+    PutWord(bytes, StringTypeAt + 2, 0x8000); // its resource count
     ASSERT_EQ(Open(bytes).code, 0);
     EXPECT_EQ(LoadStringBlockIndex(&index, &file, StringResourceType), 2);
 }
 
 TEST_F(NeReaderTest, TypeCountsPastTheEndFailAsShortReads) {
     Bytes bytes = BuildNeImage(StringTableImage({{1, "x"}}));
-    PutWord(bytes, 0x80 + 64 + 4, 0xFFFF); // the icon type claims 65535 records
+    PutWord(bytes, ResourceTableAt + 4, 0xFFFF); // the icon type claims 65535 records
     ASSERT_EQ(Open(bytes).code, 0);
     errno = 0;
     EXPECT_EQ(LoadStringBlockIndex(&index, &file, StringResourceType), -1);
@@ -219,8 +223,7 @@ TEST_F(NeReaderTest, TypeCountsPastTheEndFailAsShortReads) {
 
 TEST_F(NeReaderTest, BlockOffsetPastTheEndFailsTheRead) {
     Bytes bytes = BuildNeImage(StringTableImage({{1, "x"}}));
-    size_t firstStringResource = 0x80 + 64 + 2 + 8 + 12 + 8;
-    PutWord(bytes, firstStringResource, 0xFFFF);
+    PutWord(bytes, StringTypeAt + 8, 0xFFFF); // its first resource's block offset
     ASSERT_EQ(Open(bytes).code, 0);
     ASSERT_EQ(LoadStringBlockIndex(&index, &file, StringResourceType), 0);
     EXPECT_EQ(Read(1), "<failed>");

@@ -200,15 +200,12 @@ class Desktop : public testing::Test {
         std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
         setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
         manager = Start({"openbox", "--sm-disable"}, *scratch / "openbox.log");
-        ready = WaitUntil([] {
-                    return Tool("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") !=
-                           std::string::npos;
-                }) &&
-                ManagerFramesWindows();
+        ready = ManagerFramesWindows();
     }
 
-    // openbox names itself on the root window well before it handles its first window; on a
-    // busy machine a program started in between would find no frame at all.
+    // Ready once it has framed a window: openbox names itself on the root window well before
+    // it handles its first one, and on a busy machine a program started in between would find
+    // no frame at all.
     static bool ManagerFramesWindows() {
         Started probe = Start({"xmessage", "-title", "Listo", "listo"}, *scratch / "probe.log");
         bool framed = WaitUntil(
