@@ -145,6 +145,22 @@ inline std::string WindowNamed(const std::string &title) {
     return ids.empty() ? "" : ids.front();
 }
 
+// One of the program's drop-down menus is on the screen, where keys and clicks now go.
+inline bool DropDownShown(pid_t program) {
+    for (const std::string &id :
+         Lines(Tool("xdotool search --onlyvisible --pid " + std::to_string(program))))
+        if (Tool("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("_DROPDOWN_MENU") !=
+            std::string::npos)
+            return true;
+    return false;
+}
+
+// Opens a menu of the window by Alt and its mnemonic; true once it is on the screen.
+inline bool OpenMenu(const std::string &window, pid_t program, const std::string &mnemonic) {
+    Tool("xdotool windowactivate --sync " + window + " key --clearmodifiers alt+" + mnemonic);
+    return WaitUntil([program] { return DropDownShown(program); });
+}
+
 // The window's comings and goings, watched until it was shown and hidden that many times (or
 // the time ran out), checking at every look that the keyboard stayed where it was.
 struct Cycles {

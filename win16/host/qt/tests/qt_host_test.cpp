@@ -186,7 +186,7 @@ TEST_F(QtHostTest, TheCloseButtonAsksTheProgramWhichEnds) {
 // Alt and the mnemonics, then the mouse on the help menu at the right end of the bar.
 TEST_F(QtHostTest, TheMenuSendsItsMessagesInTheOrderTheProgramExpects) {
     StartProbe("100 120 300");
-    Tool("xdotool windowactivate --sync " + window + " key --clearmodifiers alt+m");
+    ASSERT_TRUE(OpenMenu(window, probe.pid, "m")) << probe.Output();
     ASSERT_TRUE(Said("initmenu")) << probe.Output();
     Tool("xdotool key c");
     ASSERT_TRUE(Said("command 10")) << probe.Output();
@@ -203,6 +203,7 @@ TEST_F(QtHostTest, TheMenuSendsItsMessagesInTheOrderTheProgramExpects) {
     std::string x = std::to_string(g.x + g.width - 20), y = std::to_string(g.y + 8);
     Tool("xdotool mousemove " + x + " " + y + " click 1");
     ASSERT_TRUE(Said("initmenu", 2)) << probe.Output();
+    ASSERT_TRUE(WaitUntil([this] { return DropDownShown(probe.pid); }));
     Tool("xdotool mousemove_relative 0 24 click 1");
     EXPECT_TRUE(Said("command 20")) << probe.Output();
 

@@ -67,7 +67,7 @@ class RefranoTest : public Desktop {
 
     // Through the menu, by the keyboard; the dialog once it has the keyboard.
     std::string OpenConfigurationDialog() {
-        Tool("xdotool windowactivate --sync " + window + " key --clearmodifiers alt+m");
+        if (!OpenMenu(window, started.front().pid, "m")) return "";
         Tool("xdotool key c");
         std::string dialog;
         WaitUntil([&] { return !(dialog = WindowNamed("Configuración de Refrano")).empty(); });
@@ -161,7 +161,7 @@ TEST_F(RefranoTest, KeepsItsSizeWhenTheDesktopMaximizesIt) {
 TEST_F(RefranoTest, ADialogComesBackWhenTheDesktopIconifiesIt) {
     WriteProfile("");
     StartShown();
-    Tool("xdotool windowactivate --sync " + window + " key --clearmodifiers alt+a");
+    ASSERT_TRUE(OpenMenu(window, started.front().pid, "a"));
     Tool("xdotool key c");
     std::string about;
     ASSERT_TRUE(
@@ -195,12 +195,8 @@ TEST_F(RefranoTest, ASecondStartHandsItsNumberToTheFirst) {
 TEST_F(RefranoTest, TheConfigurationDialogAndItsFontChooser) {
     WriteProfile("");
     StartShown("461");
-    Tool("xdotool windowactivate --sync " + window + " key --clearmodifiers alt+m");
-    Tool("xdotool key c");
-    std::string dialog;
-    ASSERT_TRUE(
-        WaitUntil([&] { return !(dialog = WindowNamed("Configuración de Refrano")).empty(); }));
-    ASSERT_TRUE(WaitUntil([&] { return GeometryOf(dialog).viewable && Focus() != window; }));
+    std::string dialog = OpenConfigurationDialog();
+    ASSERT_FALSE(dialog.empty());
     Tool("xdotool type 7");
     Tool("xdotool key Tab");
     Tool("xdotool type 9");
