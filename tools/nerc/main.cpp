@@ -47,7 +47,7 @@ int main(int argc, char **argv) {
     }
     Collection quotes;
     Diagnostic d;
-    if (WriteModule(o.output, o.sources, quotes, d)) return 0;
+    if (WriteModule(o.output, o.sources, EarlierOutput::Remove, quotes, d)) return 0;
     std::fprintf(stderr, "%s:%d: %s\n", d.file.c_str(), d.line, d.message.c_str());
     return 1;
 }

@@ -99,8 +99,8 @@ bool Build(const ModuleSources &sources, std::string &image, std::vector<std::st
 
 } // namespace
 
-bool WriteModule(const std::string &output, const ModuleSources &sources, Collection &quotes,
-                 Diagnostic &d) {
+bool WriteModule(const std::string &output, const ModuleSources &sources, EarlierOutput earlier,
+                 Collection &quotes, Diagnostic &d) {
     OutputFile out;
     if (!ResolveOutputFile(output, out, d)) return false;
     std::vector<std::string> inputs = InputsOf(sources, {});
@@ -109,6 +109,6 @@ bool WriteModule(const std::string &output, const ModuleSources &sources, Collec
     if (IsOneOfTheInputs(out, inputs))
         return Fail(d, output, 0, "cannot write: it is one of the inputs");
     if (built && WriteOutputFile(out, image, d)) return true;
-    if (out.exists) unlink(out.path.c_str());
+    if (out.exists && earlier == EarlierOutput::Remove) unlink(out.path.c_str());
     return false;
 }

@@ -20,8 +20,14 @@ struct ModuleSources {
     CollectionKind kind = CollectionKind::Project;
 };
 
-// Builds the module and writes it to output, through its links. A failed build leaves no
-// output, so that nothing mistakes an earlier build for this one's, and an output that is one
-// of the inputs is never written. quotes receives the collection read, with its warnings.
-bool WriteModule(const std::string &output, const ModuleSources &sources, Collection &quotes,
-                 Diagnostic &d);
+// What a failed build does with an output left by an earlier one.
+enum class EarlierOutput {
+    Remove, // in a build tree, so that nothing mistakes an earlier build for this one's
+    Keep,   // a user's module, which a mistyped command must not lose
+};
+
+// Builds the module and writes it to output, through its links, replacing it whole. An output
+// that is one of the inputs is never written. quotes receives the collection read, with its
+// warnings.
+bool WriteModule(const std::string &output, const ModuleSources &sources, EarlierOutput earlier,
+                 Collection &quotes, Diagnostic &d);
