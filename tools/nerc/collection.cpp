@@ -9,13 +9,8 @@ namespace {
 // 1252 leaves five bytes without a character; the conversion carries them as C1 controls.
 constexpr std::string_view Undefined1252("\x81\x8D\x8F\x90\x9D", 5);
 
-struct RecordLine {
-    std::string_view text;
-    int line;
-};
-
 // Decodes the lines of one record into its pieces, split where the text says \-.
-bool DecodeRecord(const std::vector<RecordLine> &lines, const std::string &file,
+bool DecodeRecord(const std::vector<SourceLine> &lines, const std::string &file,
                   std::vector<std::string> &pieces, Diagnostic &d) {
     pieces.assign(1, "");
     for (size_t j = 0; j < lines.size(); ++j) {
@@ -57,7 +52,7 @@ bool DecodeRecord(const std::vector<RecordLine> &lines, const std::string &file,
     return true;
 }
 
-bool AddRecord(const std::vector<RecordLine> &lines, const std::string &file, Collection &out,
+bool AddRecord(const std::vector<SourceLine> &lines, const std::string &file, Collection &out,
                Diagnostic &d) {
     int line = lines.front().line;
     std::vector<std::string> pieces;
@@ -88,6 +83,16 @@ bool AddRecord(const std::vector<RecordLine> &lines, const std::string &file, Co
 
 } // namespace
 
+bool NextSourceLine(std::string_view &rest, SourceLine &line) {
+    if (rest.empty()) return false;
+    size_t eol = rest.find('\n');
+    line.text = rest.substr(0, eol);
+    rest = eol == std::string_view::npos ? std::string_view{} : rest.substr(eol + 1);
+    if (!line.text.empty() && line.text.back() == '\r') line.text.remove_suffix(1);
+    ++line.line;
+    return true;
+}
+
 bool AppendQuoteEntries(std::string_view piece, bool lastOfQuote,
                         std::vector<std::string> &entries) {
     std::vector<std::string> split;
@@ -105,31 +110,26 @@ bool AppendQuoteEntries(std::string_view piece, bool lastOfQuote,
 bool ParseCollection(std::string_view text, const std::string &file, Collection &out,
                      Diagnostic &d) {
     out = {};
-    std::vector<RecordLine> record;
+    std::vector<SourceLine> record;
     bool sawComment = false;
-    int line = 0;
-    for (std::string_view rest = text; !rest.empty();) {
-        size_t eol = rest.find('\n');
-        std::string_view l = rest.substr(0, eol);
-        rest = eol == std::string_view::npos ? std::string_view{} : rest.substr(eol + 1);
-        ++line;
-        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-        if (l.starts_with("%%")) {
+    SourceLine l;
+    for (std::string_view rest = text; NextSourceLine(rest, l);) {
+        if (l.text.starts_with("%%")) {
             sawComment = true;
-        } else if (l == "%") {
+        } else if (l.text == "%") {
             if (!record.empty()) {
                 if (!AddRecord(record, file, out, d)) return false;
-            } else if (!sawComment && line > 1) {
-                return Fail(d, file, line, "empty quote");
+            } else if (!sawComment && l.line > 1) {
+                return Fail(d, file, l.line, "empty quote");
             }
             record.clear();
             sawComment = false;
         } else {
-            record.push_back({l, line});
+            record.push_back(l);
         }
     }
     if (!record.empty() && !AddRecord(record, file, out, d)) return false;
-    if (out.quotes == 0) return Fail(d, file, line, "the collection holds no quote");
+    if (out.quotes == 0) return Fail(d, file, l.line, "the collection holds no quote");
     return true;
 }
 

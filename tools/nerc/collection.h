@@ -21,6 +21,15 @@ struct Collection {
 inline constexpr size_t MaxQuoteLength = QuoteBufferSize - 1;       // less the terminator
 inline constexpr size_t MaxCollectionEntries = IDS_QUOTE_COUNT - 1; // from there on, not quotes
 
+// One line of a collection file, with its number from 1.
+struct SourceLine {
+    std::string_view text; // without its line feed, and a carriage return before it
+    int line = 0;
+};
+
+// Takes the next line off the front of rest; false when nothing is left.
+bool NextSourceLine(std::string_view &rest, SourceLine &line);
+
 // Appends a quote's piece as entries of at most MaxEntryLength characters, each but the quote's
 // last ending in the continuation mark; a long piece is split after a blank or line feed. False,
 // with nothing appended, when a stretch of it has no blank to split at.

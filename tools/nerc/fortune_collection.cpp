@@ -136,11 +136,6 @@ std::string MarkupClash(std::string_view text) {
     return "";
 }
 
-struct FortuneLine {
-    std::string_view text;
-    int line;
-};
-
 void Skip(Collection &out, const std::string &file, int line, const std::string &why) {
     out.warnings.push_back({file, line, "cita omitida: " + why});
     ++out.skipped;
@@ -148,9 +143,9 @@ void Skip(Collection &out, const std::string &file, int line, const std::string 
 
 // The record's text in Windows-1252, its backspaces worked out, without the blank lines and
 // the blanks around it.
-std::string RecordText(const std::vector<FortuneLine> &lines, bool utf8, std::string &missing) {
+std::string RecordText(const std::vector<SourceLine> &lines, bool utf8, std::string &missing) {
     std::string text;
-    for (const FortuneLine &l : lines) {
+    for (const SourceLine &l : lines) {
         std::string line = StrikeOut(utf8 ? Utf8LineToAnsi(l.text, missing) : std::string(l.text));
         if (!text.empty() || line.find_first_not_of(" \t") != std::string::npos)
             text += (text.empty() ? "" : "\n") + line;
@@ -159,7 +154,7 @@ std::string RecordText(const std::vector<FortuneLine> &lines, bool utf8, std::st
     return text;
 }
 
-void AddFortune(const std::vector<FortuneLine> &lines, bool utf8, const std::string &file,
+void AddFortune(const std::vector<SourceLine> &lines, bool utf8, const std::string &file,
                 Collection &out) {
     const int line = lines.front().line;
     std::string missing;
@@ -193,19 +188,14 @@ void AddFortune(const std::vector<FortuneLine> &lines, bool utf8, const std::str
 void ParseFortuneFile(std::string_view text, const std::string &file, Collection &out) {
     if (text.starts_with("\xEF\xBB\xBF"sv)) text.remove_prefix(3);
     const bool utf8 = IsValidUtf8(text);
-    std::vector<FortuneLine> record;
-    int line = 0;
-    for (std::string_view rest = text; !rest.empty();) {
-        size_t eol = rest.find('\n');
-        std::string_view l = rest.substr(0, eol);
-        rest = eol == std::string_view::npos ? std::string_view{} : rest.substr(eol + 1);
-        ++line;
-        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-        if (l == "%") {
+    std::vector<SourceLine> record;
+    SourceLine l;
+    for (std::string_view rest = text; NextSourceLine(rest, l);) {
+        if (l.text == "%") {
             if (!record.empty()) AddFortune(record, utf8, file, out);
             record.clear();
         } else {
-            record.push_back({l, line});
+            record.push_back(l);
         }
     }
     if (!record.empty()) AddFortune(record, utf8, file, out);
