@@ -110,15 +110,16 @@ std::string Utf8LineToAnsi(std::string_view line, std::string &missing) {
 constexpr std::string_view Undefined1252("\x81\x8D\x8F\x90\x9D", 5);
 
 // The first character that neither program can show: a control other than line feed, tab and
-// bell, or one of the bytes 1252 leaves undefined. 0 when there is none.
-unsigned char Unshowable(std::string_view text) {
+// bell (a zero byte among them), or one of the bytes 1252 leaves undefined. -1 when there is
+// none.
+int Unshowable(std::string_view text) {
     for (char ch : text) {
         auto c = static_cast<unsigned char>(ch);
         if (((c < 0x20 && ch != '\n' && ch != '\t' && ch != '\a') || c == 0x7F) ||
             Undefined1252.find(ch) != std::string_view::npos)
             return c;
     }
-    return 0;
+    return -1;
 }
 
 // Why the programs would read part of a plain text as their markup, or "" when they would not.
@@ -161,7 +162,7 @@ void AddFortune(const std::vector<SourceLine> &lines, bool utf8, const std::stri
     std::string text = RecordText(lines, utf8, missing);
     if (text.empty()) return; // an empty record holds no quote
     std::vector<std::string> entries;
-    if (unsigned char c = Unshowable(text))
+    if (int c = Unshowable(text); c >= 0)
         return Skip(out, file, line, "tiene el carácter de control " + std::to_string(c));
     if (std::string clash = MarkupClash(text); !clash.empty()) return Skip(out, file, line, clash);
     if (text.size() > MaxQuoteLength)

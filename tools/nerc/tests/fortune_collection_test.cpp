@@ -84,6 +84,7 @@ TEST(FortuneCollection, QuotesTheProgramsCannotShowAreLeftOutWithTheirLine) {
         {"over 1023 characters", std::string(600, 'a') + " " + std::string(600, 'b'), "1201"},
         {"a stretch with no blank", std::string(300, 'x'), "sin un blanco"},
         {"a control character", "colour \x1B[1mbold", "control 27"},
+        {"a zero byte", std::string("nul \0 here", 10), "control 0"},
         {"byte 1252 leaves undefined", "Latin-1 \x81", "control 129"},
         {"reads as an author", "Dijo|algo |a", "\"|a\""},
         {"reads as a category", "Vale #5", "categor"},
