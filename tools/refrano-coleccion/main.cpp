@@ -7,6 +7,7 @@
 // sources, installed beside its collection.
 #include "module_build.h"
 #include "module_search.h"
+#include "source_file.h"
 
 #include <cerrno>
 #include <climits>
@@ -22,7 +23,7 @@ constexpr char Program[] = "refrano-coleccion";
 constexpr char DataFolder[] = "refrano";
 constexpr char ModuleName[] = "REFRANO.EXE";
 constexpr char SourcesScript[] = "fuentes/winapp/refrano.rc";
-constexpr char SourcesDefinition[] = "fuentes/winapp/refrano.def";
+constexpr char DefinitionName[] = "refrano.def";
 
 constexpr char Usage[] = "Uso: refrano-coleccion [-o SALIDA] FICHERO...\n";
 constexpr char Help[] =
@@ -89,12 +90,13 @@ void Report(const Diagnostic &d, const char *kind) {
 }
 
 int Build(const Options &o, const char *self) {
-    char script[PATH_MAX], definition[PATH_MAX], folder[PATH_MAX];
-    if (!FindModuleFile(self, DataFolder, SourcesScript, script, sizeof script) ||
-        !FindModuleFile(self, DataFolder, SourcesDefinition, definition, sizeof definition)) {
+    char script[PATH_MAX], folder[PATH_MAX];
+    if (!FindModuleFile(self, DataFolder, SourcesScript, script, sizeof script)) {
         std::fprintf(stderr, "%s: no encuentro las fuentes del módulo (%s)\n", Program, script);
         return 1;
     }
+    // The module definition of the same sources, beside the script.
+    std::string definition = DirectoryOf(script) + DefinitionName;
     std::string output = o.output;
     if (output.empty()) {
         if (!UserDataFolder(DataFolder, folder, sizeof folder)) {
