@@ -154,16 +154,20 @@ TEST_F(RefranoTest, RefitsItsHeightWhenThePersonResizesIt) {
     XGeometry first = GeometryOf(window);
     std::vector<int> frame = FrameExtentsOf(window);
     ASSERT_EQ(frame.size(), 4u);
+    // The program refits after the desktop has resized it: a slow machine sees the new width
+    // with the old height for a while.
     Tool("xdotool windowsize " + window + " 180 40");
-    ASSERT_TRUE(WaitUntil([&] { return GeometryOf(window).width == 180; }));
-    Quiet();
-    XGeometry narrow = GeometryOf(window);
-    EXPECT_GT(narrow.height, first.height);
-    EXPECT_EQ(Key("PosVentana", "ancho"), std::to_string(180 + frame[0] + frame[1])) << Profile();
+    EXPECT_TRUE(WaitUntil([&] {
+        XGeometry g = GeometryOf(window);
+        return g.width == 180 && g.height > first.height;
+    })) << GeometryOf(window).height;
+    const std::string narrowWidth = std::to_string(180 + frame[0] + frame[1]);
+    EXPECT_TRUE(WaitUntil([&] { return Key("PosVentana", "ancho") == narrowWidth; })) << Profile();
     Tool("xdotool windowsize " + window + " " + std::to_string(first.width) + " 40");
-    ASSERT_TRUE(WaitUntil([&] { return GeometryOf(window).width == first.width; }));
-    Quiet();
-    EXPECT_EQ(GeometryOf(window).height, first.height);
+    EXPECT_TRUE(WaitUntil([&] {
+        XGeometry g = GeometryOf(window);
+        return g.width == first.width && g.height == first.height;
+    })) << GeometryOf(window).height;
 }
 
 // The window has no maximize box; a double click on the caption maximizes in openbox.
