@@ -275,6 +275,9 @@ int RefranodMain(int argc, char **argv) {
         puts("refranod " REFRANO_VERSION);
         return 0;
     }
+    // The output has a buffer of its own, written out in one piece: stdio needs none, and
+    // allocates none (nor asks what the output is) for the messages written beside it.
+    setvbuf(stdout, nullptr, _IONBF, 0);
     StandardOutput.stream = stdout;
     SetUpTerminal(&StandardOutput);
     // Where nothing is found, the installed path is the one the message names.
