@@ -59,7 +59,7 @@ Options ParseOptions(int argc, char **argv) {
         } else if (a == "--") {
             o.files.insert(o.files.end(), argv + i + 1, argv + argc);
             break;
-        } else if (a.starts_with("-") && a != "-") {
+        } else if (a.starts_with("-")) {
             return {Mode::Usage, {}, {}};
         } else {
             o.files.push_back(a);
