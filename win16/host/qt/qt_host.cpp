@@ -203,6 +203,8 @@ bool Win16StartHost(int &argc, char **argv) {
     // The program works in device pixels and scales its fonts by the screen's pixels per inch.
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 0);
     HoldStartMessages(argv[0], DisplayName(argc, argv));
+    // Menu bars stay in their windows; a desktop's global menu is not even asked for.
+    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     // The desktop knows the program by its module's name: Qt names the window's WM_CLASS after
     // the first argument and the application, and gives the desktop file's as its id. Qt takes
     // its own options (-style, -display, ...) out of the rest, which go back to the program.
