@@ -17,7 +17,6 @@
 #include <string_view>
 #include <vector>
 
-class QEventLoop;
 class QLabel;
 class QMenuBar;
 class QWidget;
@@ -62,7 +61,8 @@ struct QtHostState {
     std::map<HWND, QtControl> controls;
     std::map<HWND, QtLabel> lastLabel;           // of each dialog
     QObject *events = nullptr;                   // the filter on every widget of the host
-    QEventLoop *waiting = nullptr;               // the loop of waitForEvents while it runs
+    bool waiting = false;                        // in waitForEvents
+    bool woken = false;                          // the wait is to end
     std::vector<std::function<void()>> deferred; // calls into the core, for when the wait ends
 };
 
