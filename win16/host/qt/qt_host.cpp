@@ -220,6 +220,7 @@ bool Win16StartHost(int &argc, char **argv) {
     QApplication::setApplicationName(QString::fromStdString(name));
     QApplication::setDesktopFileName(QString::fromStdString(name));
     app->setQuitOnLastWindowClosed(false); // the program ends itself
+    UseApplicationStyle();
     TranslateQtDialogs(app);
     static HostEvents events;
     QtHost().events = &events;

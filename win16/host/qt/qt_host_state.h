@@ -97,6 +97,8 @@ QColor ColourOf(COLORREF colour);
 // The desktop's frame round a top-level window, caption and borders, from the window manager.
 QMargins DesktopFrameExtents(bool resizable);
 int MenuBarHeight();
+// Before the first window: the application's style, which every widget without its own uses.
+void UseApplicationStyle();
 
 // The menu bar of a window, and the messages of a menu session as the person goes through it.
 QMenuBar *MakeMenuBar(HWND window, QWidget *frame, const std::vector<MenuTemplateItem> &items);

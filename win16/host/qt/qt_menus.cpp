@@ -27,6 +27,18 @@ class MenuBarStyle : public QProxyStyle {
     }
 };
 
+// A bar is never narrower than its items (the frame's minimum width), so its overflow button
+// never shows. The application's style gives that button no icon: Qt makes the button with
+// every bar and would read its icon from an image file, loading every image format plugin.
+class NoOverflowIconStyle : public QProxyStyle {
+  public:
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option,
+                       const QWidget *widget) const override {
+        if (icon == SP_ToolBarHorizontalExtensionButton) return {};
+        return QProxyStyle::standardIcon(icon, option, widget);
+    }
+};
+
 struct MenuSession {
     QMenuBar *bar = nullptr;
     bool open = false;
@@ -179,4 +191,8 @@ int MenuBarHeight() {
         return style->sizeFromContents(QStyle::CT_MenuBar, &bar, contents, nullptr).height();
     }();
     return height;
+}
+
+void UseApplicationStyle() {
+    QApplication::setStyle(new NoOverflowIconStyle); // the style Qt would have chosen, within
 }

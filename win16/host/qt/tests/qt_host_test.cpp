@@ -144,6 +144,13 @@ TEST_F(QtHostTest, TheSoundChainIsLoadedAtTheFirstBeep) {
     EXPECT_TRUE(loaded());
 }
 
+// A window with a menu bar reads no image file to show itself: no image format plugin comes.
+TEST_F(QtHostTest, NoImageFormatPluginIsLoadedForTheWindow) {
+    StartProbe("100 120 300");
+    std::string maps = ReadFileBytes("/proc/" + std::to_string(probe.pid) + "/maps");
+    EXPECT_EQ(maps.find("/imageformats/"), std::string::npos);
+}
+
 TEST_F(QtHostTest, HidesAndShowsOnItsTimerLeavingTheFocusWhereItWas) {
     std::string other;
     Started editor = OtherProgramWithFocus(other);
