@@ -7,9 +7,6 @@
 #include <QApplication>
 #include <QColor>
 #include <QEvent>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <QVariant>
 
 #include <X11/Xlib.h>
@@ -69,14 +66,6 @@ constexpr Win16Host QtHostTable = {
     .messageBox = ShowQtMessageBox,
     .chooseFont = ChooseQtFont,
 };
-
-// Qt's own dialogs (the message box's buttons, the font chooser) speak the program's language.
-void TranslateQtDialogs(QApplication *app) {
-    static QTranslator translator;
-    if (translator.load(QLocale(QLocale::Spanish), "qtbase", "_",
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app->installTranslator(&translator);
-}
 
 // The display Qt will use: its -display option, else DISPLAY.
 const char *DisplayName(int argc, char **argv) {
@@ -221,7 +210,6 @@ bool Win16StartHost(int &argc, char **argv) {
     QApplication::setDesktopFileName(QString::fromStdString(name));
     app->setQuitOnLastWindowClosed(false); // the program ends itself
     UseApplicationStyle();
-    TranslateQtDialogs(app);
     static HostEvents events;
     QtHost().events = &events;
     StartSessionWatch();

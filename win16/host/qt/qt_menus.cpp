@@ -194,5 +194,5 @@ int MenuBarHeight() {
 }
 
 void UseApplicationStyle() {
-    QApplication::setStyle(new NoOverflowIconStyle); // the style Qt would have chosen, within
+    QApplication::setStyle(new NoOverflowIconStyle); // round the style Qt chooses itself
 }

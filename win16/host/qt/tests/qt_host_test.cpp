@@ -144,11 +144,13 @@ TEST_F(QtHostTest, TheSoundChainIsLoadedAtTheFirstBeep) {
     EXPECT_TRUE(loaded());
 }
 
-// A window with a menu bar reads no image file to show itself: no image format plugin comes.
-TEST_F(QtHostTest, NoImageFormatPluginIsLoadedForTheWindow) {
+// A window with a menu bar reads no image file to show itself, so no image format plugin
+// comes; Qt's translations come with the first dialog, and there is none yet.
+TEST_F(QtHostTest, TheWindowAloneLoadsNoImagePluginNorQtsTranslations) {
     StartProbe("100 120 300");
     std::string maps = ReadFileBytes("/proc/" + std::to_string(probe.pid) + "/maps");
     EXPECT_EQ(maps.find("/imageformats/"), std::string::npos);
+    EXPECT_EQ(maps.find("/translations/qtbase_"), std::string::npos);
 }
 
 TEST_F(QtHostTest, HidesAndShowsOnItsTimerLeavingTheFocusWhereItWas) {
