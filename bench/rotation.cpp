@@ -1,5 +1,7 @@
 // Runs programs in rotation, each round every program once, and prints each one's median wall
-// time: a machine that slows down or speeds up during the run affects all of them alike.
+// time: a machine that slows down or speeds up during the run affects all of them alike. Each
+// round takes them in a new order (the same every run), so that none always follows the same
+// neighbour: a program run after a heavy one finds the caches cold.
 //
 //   rotation ROUNDS NAME PROGRAM [ARG...] -- NAME PROGRAM [ARG...] -- ...
 //
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <random>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -75,8 +78,14 @@ int main(int argc, char **argv) {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
 
+    std::vector<Contender *> order;
+    for (Contender &c : contenders)
+        order.push_back(&c);
+    std::mt19937 shuffler(1);
     for (int round = 0; round < rounds; round++) {
-        for (Contender &c : contenders) {
+        std::shuffle(order.begin(), order.end(), shuffler);
+        for (Contender *contender : order) {
+            Contender &c = *contender;
             double elapsed = TimeOneRun(c, actions);
             if (elapsed < 0) {
                 fprintf(stderr, "%s failed\n", c.name.c_str());

@@ -40,10 +40,10 @@ const ConvertedCharacter &Converted(ConsoleOutput *out, ConvertedCharacter *slot
     size_t inLeft = EncodeUtf8(c, utf8);
     char *converted = slot->bytes;
     size_t outLeft = sizeof slot->bytes;
-    bool done = out->converter != iconv_t(-1) &&
+    bool done = out->converter != nullptr &&
                 iconv(out->converter, &in, &inLeft, &converted, &outLeft) != size_t(-1) &&
                 inLeft == 0 && converted != slot->bytes;
-    if (out->converter != iconv_t(-1)) iconv(out->converter, nullptr, nullptr, nullptr, nullptr);
+    if (out->converter != nullptr) iconv(out->converter, nullptr, nullptr, nullptr, nullptr);
     if (done) {
         slot->length = uint8_t(converted - slot->bytes);
     } else {
@@ -68,12 +68,13 @@ void PutCharacter(ConsoleOutput *out, char16_t c, ConvertedCharacter *slot) {
 void OpenConsoleConverter(ConsoleOutput *out, const char *codeset) {
     char target[64];
     snprintf(target, sizeof target, "%s//TRANSLIT", codeset);
-    out->converter = iconv_open(target, "UTF-8");
+    iconv_t opened = iconv_open(target, "UTF-8");
+    out->converter = opened == iconv_t(-1) ? nullptr : opened;
 }
 
 void CloseConsoleConverter(ConsoleOutput *out) {
-    if (out->converter != iconv_t(-1)) iconv_close(out->converter);
-    out->converter = iconv_t(-1);
+    if (out->converter != nullptr) iconv_close(out->converter);
+    out->converter = nullptr;
 }
 
 void PutRaw(ConsoleOutput *out, const char *bytes, size_t length) {
@@ -121,7 +122,7 @@ void PutGlyph(ConsoleOutput *out, char glyph) {
 }
 
 void PutColour(ConsoleOutput *out, const char *sequence) {
-    if (out->colour) PutRaw(out, sequence, strlen(sequence));
+    if (!out->noColour) PutRaw(out, sequence, strlen(sequence));
 }
 
 void FlushConsole(ConsoleOutput *out) {

@@ -23,10 +23,11 @@ struct ConvertedCharacter {
 };
 
 struct ConsoleOutput {
-    FILE *stream;
-    TerminalCharset charset;
-    bool colour = true; // the box's colour sequences; NO_COLOR turns them off
-    iconv_t converter = iconv_t(-1);
+    // Every field starts as zero bytes, so that a static record needs no clearing at the start.
+    FILE *stream = nullptr;
+    TerminalCharset charset = TerminalCharset::CodePage850;
+    bool noColour = false;       // NO_COLOR: the box without its colour sequences
+    iconv_t converter = nullptr; // none
     ConvertedCharacter fromText[128] = {}, fromGlyph[128] = {};
     size_t used = 0;
     char buffer[ConsoleBufferSize] = {};

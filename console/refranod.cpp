@@ -52,8 +52,9 @@ int16_t LoadResourceString(void *context, int16_t n, char *buffer, int16_t size)
 }
 
 // Static, and set at run time: a local static with a computed start would need the C++ runtime
-// library to guard it.
-ConsoleOutput StandardOutput;
+// library to guard it. Constant-initialized, so that its 64 KB buffer is not cleared at the
+// start: only the pages a run writes to are ever touched.
+constinit ConsoleOutput StandardOutput;
 
 // Only the ASCII letters fold: the mode switches are ASCII whatever the locale.
 bool IsSwitch(const char *argument, const char *name) {
@@ -97,7 +98,7 @@ bool NamesUtf8(const char *name) {
 // UTF-8 are known without it. One that cannot be loaded leaves the C locale.
 void SetUpTerminal(ConsoleOutput *out) {
     const char *noColour = getenv("NO_COLOR");
-    out->colour = noColour == nullptr || noColour[0] == '\0';
+    out->noColour = noColour != nullptr && noColour[0] != '\0';
     out->charset = TerminalCharset::Utf8;
     const char *name = CharacterTypeLocale();
     if (strcmp(name, "C") == 0 || strcmp(name, "POSIX") == 0 || NamesUtf8(name)) return;
@@ -274,6 +275,9 @@ int RefranodMain(int argc, char **argv) {
         puts("refranod " REFRANO_VERSION);
         return 0;
     }
+    // The output has a buffer of its own, written out in one piece: stdio needs none, and
+    // allocates none (nor asks what the output is) for the messages written beside it.
+    setvbuf(stdout, nullptr, _IONBF, 0);
     StandardOutput.stream = stdout;
     SetUpTerminal(&StandardOutput);
     // Where nothing is found, the installed path is the one the message names.

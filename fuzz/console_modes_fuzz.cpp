@@ -3,6 +3,7 @@
 #include "fuzz_file.h"
 #include "refranod.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 // Fuzzing support: a private folder for the harnesses whose parsers read files by name.
 #include "fuzz_file.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

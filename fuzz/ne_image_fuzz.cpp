@@ -5,6 +5,7 @@
 #include "ne_format.h"
 #include "program_image.h"
 
+#include <cstdint>
 #include <span>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

@@ -2,6 +2,7 @@
 #include "collection.h"
 #include "ne_writer.h"
 
+#include <cstdint>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

@@ -3,6 +3,8 @@
 #include "module_definition.h"
 #include "ne_writer.h"
 
+#include <cstdint>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ModuleDefinition module;
     Diagnostic d;

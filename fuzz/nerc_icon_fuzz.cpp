@@ -4,6 +4,8 @@
 #include "icon_source.h"
 #include "ne_writer.h"
 
+#include <cstdint>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0) return 0;
     std::vector<rc::IconImage> images;

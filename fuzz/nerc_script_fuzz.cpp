@@ -3,6 +3,8 @@
 #include "ne_writer.h"
 #include "rc_script.h"
 
+#include <cstdint>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     rc::ResourceScript script;
     Diagnostic d;

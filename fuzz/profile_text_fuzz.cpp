@@ -2,6 +2,7 @@
 // value, looked up and set in the rest, the file's text.
 #include "profile_text.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace {

@@ -4,6 +4,7 @@
 #include "quotes.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>

@@ -3,6 +3,8 @@
 #include "icon_image.h"
 #include "resource_templates.h"
 
+#include <cstdint>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0) return 0;
     std::span<const uint8_t> bytes(data + 1, size - 1);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,21 +36,17 @@ bool InDirectoryOf(const char *program, const char *fileName, char *path, size_t
 }
 
 // A data folder counts only as an absolute path; an empty or relative one is ignored.
-bool InDataFolder(const char *base, size_t baseLength, const char *suffix, const char *folder,
-                  const char *fileName, char *path, size_t size) {
+bool InDataFolder(const char *base, size_t baseLength, const char *folder, const char *fileName,
+                  char *path, size_t size) {
     if (baseLength == 0 || base[0] != '/') return false;
-    return Exists(
-        path, size,
-        snprintf(path, size, "%.*s%s/%s/%s", int(baseLength), base, suffix, folder, fileName));
+    return Exists(path, size,
+                  snprintf(path, size, "%.*s/%s/%s", int(baseLength), base, folder, fileName));
 }
 
 bool InUserDataFolder(const char *folder, const char *fileName, char *path, size_t size) {
-    const char *dataHome = getenv("XDG_DATA_HOME");
-    if (dataHome != nullptr && dataHome[0] != '\0')
-        return InDataFolder(dataHome, strlen(dataHome), "", folder, fileName, path, size);
-    const char *home = getenv("HOME");
-    if (home == nullptr) return false;
-    return InDataFolder(home, strlen(home), "/.local/share", folder, fileName, path, size);
+    char base[PATH_MAX];
+    return UserDataFolder(folder, base, sizeof base) &&
+           Exists(path, size, snprintf(path, size, "%s/%s", base, fileName));
 }
 
 bool InSystemDataFolders(const char *folder, const char *fileName, char *path, size_t size) {
@@ -58,7 +55,7 @@ bool InSystemDataFolders(const char *folder, const char *fileName, char *path, s
     for (const char *start = dirs;;) {
         const char *colon = strchr(start, ':');
         size_t length = colon == nullptr ? strlen(start) : size_t(colon - start);
-        if (InDataFolder(start, length, "", folder, fileName, path, size)) return true;
+        if (InDataFolder(start, length, folder, fileName, path, size)) return true;
         if (colon == nullptr) return false;
         start = colon + 1;
     }
@@ -69,6 +66,30 @@ int InstalledModulePath(const char *folder, const char *fileName, char *path, si
 }
 
 } // namespace
+
+bool UserBaseFolder(const char *variable, const char *underHome, char *path, size_t size) {
+    const char *set = getenv(variable);
+    int written = -1;
+    if (set != nullptr && set[0] == '/') {
+        written = snprintf(path, size, "%s", set);
+    } else {
+        const char *home = getenv("HOME");
+        if (home == nullptr || home[0] != '/') {
+            const passwd *entry = getpwuid(getuid());
+            home = entry != nullptr ? entry->pw_dir : nullptr;
+        }
+        if (home != nullptr && home[0] == '/')
+            written = snprintf(path, size, "%s/%s", home, underHome);
+    }
+    return written >= 0 && size_t(written) < size;
+}
+
+bool UserDataFolder(const char *folder, char *path, size_t size) {
+    char base[PATH_MAX];
+    if (!UserBaseFolder("XDG_DATA_HOME", ".local/share", base, sizeof base)) return false;
+    int written = snprintf(path, size, "%s/%s", base, folder);
+    return written >= 0 && size_t(written) < size;
+}
 
 bool FindModuleFile(const char *ownPath, const char *folder, const char *fileName, char *path,
                     size_t size) {

@@ -8,7 +8,9 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <pwd.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -18,18 +20,21 @@ class ModuleSearchTest : public ::testing::Test {
   protected:
     ScratchDir dir;
     std::string own = dir / "bin/", user = dir / "user", system1 = dir / "sys1",
-                system2 = dir / "sys2";
+                system2 = dir / "sys2", home = dir / "home";
+    std::string savedHome = getenv("HOME") != nullptr ? getenv("HOME") : "";
 
     void SetUp() override {
         for (const std::string &folder :
-             {own, user + "/refrano", system1 + "/refrano", system2 + "/refrano"})
+             {own, user + "/refrano", system1 + "/refrano", system2 + "/refrano", home})
             fs::create_directories(folder);
         setenv("XDG_DATA_HOME", user.c_str(), 1);
         setenv("XDG_DATA_DIRS", (system1 + ":" + system2).c_str(), 1);
+        setenv("HOME", home.c_str(), 1);
     }
     void TearDown() override {
         unsetenv("XDG_DATA_HOME");
         unsetenv("XDG_DATA_DIRS");
+        setenv("HOME", savedHome.c_str(), 1);
     }
 
     std::string Found(const std::string &ownPath) {
@@ -60,13 +65,46 @@ TEST_F(ModuleSearchTest, TheProgramsDirectoryIsTheTextBeforeItsLastSeparator) {
         EXPECT_EQ(Found(ownPath), own + "REFRANO.EXE") << ownPath;
 }
 
-// A relative or empty data folder is no place to look, as the folders' convention has it.
+// An empty or relative XDG_DATA_HOME counts as unset, so the user's folder is under HOME, or
+// without an absolute HOME under the home folder of the password database; a relative or empty
+// system data folder is no place to look.
+TEST_F(ModuleSearchTest, TheUsersFolderIsXdgDataHomeWhenAbsoluteElseUnderHome) {
+    const std::string passwdHome =
+        getpwuid(getuid())->pw_dir + std::string("/.local/share/refrano");
+    struct Case {
+        const char *dataHome, *home, *expected;
+    } cases[] = {
+        {"/data", "/home/ana", "/data/refrano"},
+        {nullptr, "/home/ana", "/home/ana/.local/share/refrano"},
+        {"", "/home/ana", "/home/ana/.local/share/refrano"},
+        {"data", "/home/ana", "/home/ana/.local/share/refrano"},
+        {"data", "ana", passwdHome.c_str()},
+        {nullptr, nullptr, passwdHome.c_str()},
+    };
+    for (const Case &c : cases) {
+        c.dataHome ? setenv("XDG_DATA_HOME", c.dataHome, 1) : unsetenv("XDG_DATA_HOME");
+        c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+        char path[PATH_MAX];
+        bool found = UserDataFolder("refrano", path, sizeof path);
+        auto shown = [](const char *v) { return v ? std::string(v) : "(unset)"; };
+        ASSERT_TRUE(found) << shown(c.dataHome) << " " << shown(c.home);
+        EXPECT_STREQ(path, c.expected) << shown(c.dataHome) << " " << shown(c.home);
+    }
+    char tiny[8];
+    setenv("XDG_DATA_HOME", "/data", 1);
+    EXPECT_FALSE(UserDataFolder("refrano", tiny, sizeof tiny)) << "a path that does not fit";
+}
+
 TEST_F(ModuleSearchTest, RelativeDataFoldersAreIgnored) {
     fs::path relative = fs::relative(user, fs::current_path());
     dir.Write("user/refrano/REFRANO.EXE", "");
     setenv("XDG_DATA_HOME", relative.c_str(), 1);
     setenv("XDG_DATA_DIRS", (":" + relative.string()).c_str(), 1);
     EXPECT_EQ(Found(own + "refranod").substr(0, 6), "none: ");
+    fs::create_directories(home + "/.local/share/refrano");
+    dir.Write("home/.local/share/refrano/REFRANO.EXE", "");
+    EXPECT_EQ(Found(own + "refranod"), home + "/.local/share/refrano/REFRANO.EXE");
+    fs::remove(home + "/.local/share/refrano/REFRANO.EXE");
     setenv("XDG_DATA_DIRS", (":" + relative.string() + ":" + user).c_str(), 1);
     EXPECT_EQ(Found(own + "refranod"), user + "/refrano/REFRANO.EXE");
 }
@@ -74,13 +112,9 @@ TEST_F(ModuleSearchTest, RelativeDataFoldersAreIgnored) {
 // Without XDG_DATA_HOME, the user's folder is under HOME.
 TEST_F(ModuleSearchTest, TheUsersFolderDefaultsToHomesLocalShare) {
     unsetenv("XDG_DATA_HOME");
-    const char *home = getenv("HOME");
-    std::string savedHome = home != nullptr ? home : "";
-    setenv("HOME", dir.path.c_str(), 1);
-    fs::create_directories(dir.path / ".local/share/refrano");
-    dir.Write(".local/share/refrano/REFRANO.EXE", "");
-    EXPECT_EQ(Found(own + "refranod"), dir / ".local/share/refrano/REFRANO.EXE");
-    setenv("HOME", savedHome.c_str(), 1);
+    fs::create_directories(home + "/.local/share/refrano");
+    dir.Write("home/.local/share/refrano/REFRANO.EXE", "");
+    EXPECT_EQ(Found(own + "refranod"), home + "/.local/share/refrano/REFRANO.EXE");
 }
 
 // A path that does not fit is not cut to one that might name another file.

@@ -6,17 +6,11 @@
 
 namespace {
 
-constexpr char Mark = '-';
 // 1252 leaves five bytes without a character; the conversion carries them as C1 controls.
 constexpr std::string_view Undefined1252("\x81\x8D\x8F\x90\x9D", 5);
 
-struct RecordLine {
-    std::string_view text;
-    int line;
-};
-
 // Decodes the lines of one record into its pieces, split where the text says \-.
-bool DecodeRecord(const std::vector<RecordLine> &lines, const std::string &file,
+bool DecodeRecord(const std::vector<SourceLine> &lines, const std::string &file,
                   std::vector<std::string> &pieces, Diagnostic &d) {
     pieces.assign(1, "");
     for (size_t j = 0; j < lines.size(); ++j) {
@@ -58,24 +52,7 @@ bool DecodeRecord(const std::vector<RecordLine> &lines, const std::string &file,
     return true;
 }
 
-// Appends one piece as entries of at most MaxEntryLength characters, each but the last of the quote
-// ending in the continuation mark; a long piece is split after a blank or line feed.
-bool AppendPiece(std::string piece, bool lastOfQuote, const std::string &file, int line,
-                 std::vector<std::string> &entries, Diagnostic &d) {
-    while (piece.size() + (lastOfQuote ? 0 : 1) > MaxEntryLength) {
-        size_t split = piece.find_last_of(" \n", MaxEntryLength - 2);
-        if (split == std::string::npos)
-            return Fail(d, file, line,
-                        "an entry would be over " + std::to_string(MaxEntryLength) +
-                            " characters and has no blank to split at");
-        entries.push_back(piece.substr(0, split + 1) + Mark);
-        piece.erase(0, split + 1);
-    }
-    entries.push_back(lastOfQuote ? piece : piece + Mark);
-    return true;
-}
-
-bool AddRecord(const std::vector<RecordLine> &lines, const std::string &file, Collection &out,
+bool AddRecord(const std::vector<SourceLine> &lines, const std::string &file, Collection &out,
                Diagnostic &d) {
     int line = lines.front().line;
     std::vector<std::string> pieces;
@@ -86,15 +63,17 @@ bool AddRecord(const std::vector<RecordLine> &lines, const std::string &file, Co
     if (text.empty()) return Fail(d, file, line, "empty quote");
     for (const auto &p : pieces)
         if (p.empty()) return Fail(d, file, line, "empty entry where the quote is split (\\-)");
-    if (text.back() == Mark)
+    if (text.back() == ContinuationMark)
         return Fail(d, file, line, "quote ends in '-', which would read as a continuation mark");
     if (text.size() > MaxQuoteLength)
         return Fail(d, file, line,
                     "quote is " + std::to_string(text.size()) + " characters, over " +
                         std::to_string(MaxQuoteLength));
     for (size_t i = 0; i < pieces.size(); ++i)
-        if (!AppendPiece(pieces[i], i + 1 == pieces.size(), file, line, out.entries, d))
-            return false;
+        if (!AppendQuoteEntries(pieces[i], i + 1 == pieces.size(), out.entries))
+            return Fail(d, file, line,
+                        "an entry would be over " + std::to_string(MaxEntryLength) +
+                            " characters and has no blank to split at");
     if (out.entries.size() > MaxCollectionEntries)
         return Fail(d, file, line,
                     "collection is over " + std::to_string(MaxCollectionEntries) + " entries");
@@ -104,34 +83,53 @@ bool AddRecord(const std::vector<RecordLine> &lines, const std::string &file, Co
 
 } // namespace
 
+bool NextSourceLine(std::string_view &rest, SourceLine &line) {
+    if (rest.empty()) return false;
+    size_t eol = rest.find('\n');
+    line.text = rest.substr(0, eol);
+    rest = eol == std::string_view::npos ? std::string_view{} : rest.substr(eol + 1);
+    if (!line.text.empty() && line.text.back() == '\r') line.text.remove_suffix(1);
+    ++line.line;
+    return true;
+}
+
+bool AppendQuoteEntries(std::string_view piece, bool lastOfQuote,
+                        std::vector<std::string> &entries) {
+    std::vector<std::string> split;
+    while (piece.size() + (lastOfQuote ? 0 : 1) > MaxEntryLength) {
+        size_t at = piece.find_last_of(" \n", MaxEntryLength - 2);
+        if (at == std::string_view::npos) return false;
+        split.push_back(std::string(piece.substr(0, at + 1)) + ContinuationMark);
+        piece.remove_prefix(at + 1);
+    }
+    split.push_back(std::string(piece) + (lastOfQuote ? "" : std::string(1, ContinuationMark)));
+    entries.insert(entries.end(), split.begin(), split.end());
+    return true;
+}
+
 bool ParseCollection(std::string_view text, const std::string &file, Collection &out,
                      Diagnostic &d) {
     out = {};
-    std::vector<RecordLine> record;
+    std::vector<SourceLine> record;
     bool sawComment = false;
-    int line = 0;
-    for (std::string_view rest = text; !rest.empty();) {
-        size_t eol = rest.find('\n');
-        std::string_view l = rest.substr(0, eol);
-        rest = eol == std::string_view::npos ? std::string_view{} : rest.substr(eol + 1);
-        ++line;
-        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-        if (l.starts_with("%%")) {
+    SourceLine l;
+    for (std::string_view rest = text; NextSourceLine(rest, l);) {
+        if (l.text.starts_with("%%")) {
             sawComment = true;
-        } else if (l == "%") {
+        } else if (l.text == "%") {
             if (!record.empty()) {
                 if (!AddRecord(record, file, out, d)) return false;
-            } else if (!sawComment && line > 1) {
-                return Fail(d, file, line, "empty quote");
+            } else if (!sawComment && l.line > 1) {
+                return Fail(d, file, l.line, "empty quote");
             }
             record.clear();
             sawComment = false;
         } else {
-            record.push_back({l, line});
+            record.push_back(l);
         }
     }
     if (!record.empty() && !AddRecord(record, file, out, d)) return false;
-    if (out.quotes == 0) return Fail(d, file, line, "the collection holds no quote");
+    if (out.quotes == 0) return Fail(d, file, l.line, "the collection holds no quote");
     return true;
 }
 

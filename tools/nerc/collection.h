@@ -13,11 +13,28 @@
 struct Collection {
     std::vector<std::string> entries; // Windows-1252, entry n at index n - 1
     int quotes = 0;
+    int skipped = 0;                  // quotes left out, each with a warning
+    std::vector<Diagnostic> warnings; // what was left out or changed, and where
 };
 
 // The limits of the programs that load the collection.
 inline constexpr size_t MaxQuoteLength = QuoteBufferSize - 1;       // less the terminator
 inline constexpr size_t MaxCollectionEntries = IDS_QUOTE_COUNT - 1; // from there on, not quotes
+
+// One line of a collection file, with its number from 1.
+struct SourceLine {
+    std::string_view text; // without its line feed, and a carriage return before it
+    int line = 0;
+};
+
+// Takes the next line off the front of rest; false when nothing is left.
+bool NextSourceLine(std::string_view &rest, SourceLine &line);
+
+// Appends a quote's piece as entries of at most MaxEntryLength characters, each but the quote's
+// last ending in the continuation mark; a long piece is split after a blank or line feed. False,
+// with nothing appended, when a stretch of it has no blank to split at.
+bool AppendQuoteEntries(std::string_view piece, bool lastOfQuote,
+                        std::vector<std::string> &entries);
 
 bool ParseCollection(std::string_view text, const std::string &file, Collection &out,
                      Diagnostic &d);

@@ -1,18 +1,11 @@
-// The user's XDG folders, from their variables or the home folder.
+// The user's XDG folders as the layer's strings; the rule is the module search's.
 #include "user_folder.h"
 
-#include <cstdlib>
-#include <pwd.h>
-#include <unistd.h>
+#include "module_search.h"
+
+#include <climits>
 
 std::string UserFolder(const char *variable, const char *underHome) {
-    const char *set = getenv(variable);
-    if (set && set[0] == '/') return set;
-    const char *home = getenv("HOME");
-    if (!home || home[0] != '/') {
-        const passwd *pw = getpwuid(getuid());
-        home = pw ? pw->pw_dir : nullptr;
-    }
-    if (!home || home[0] != '/') return "";
-    return std::string(home) + "/" + underHome;
+    char path[PATH_MAX];
+    return UserBaseFolder(variable, underHome, path, sizeof path) ? path : "";
 }

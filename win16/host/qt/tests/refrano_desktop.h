@@ -37,8 +37,9 @@ class RefranoDesktop : public Desktop {
 
     static std::string Profile() { return ReadFileBytes(ProfilePath()); }
 
-    Started &StartRefrano(const std::string &arguments = "") {
-        std::vector<std::string> argv{REFRANO};
+    // A copy of refrano; program names another file of the same program (a copy elsewhere).
+    Started &StartRefrano(const std::string &arguments = "", const std::string &program = REFRANO) {
+        std::vector<std::string> argv{program};
         if (!arguments.empty()) argv.push_back(arguments);
         started.push_back(
             Start(argv, *scratch / ("refrano" + std::to_string(started.size()) + ".log")));

@@ -34,8 +34,8 @@ class RefranoTest : public RefranoDesktop {
     }
 
     // The first start: its window, once shown.
-    void StartShown(const std::string &arguments = "") {
-        Started &p = StartRefrano(arguments);
+    void StartShown(const std::string &arguments = "", const std::string &program = REFRANO) {
+        Started &p = StartRefrano(arguments, program);
         ASSERT_TRUE(WaitUntil([this] { return GeometryOf(window = WindowNamed(Title)).viewable; }))
             << p.Output();
         Quiet();
@@ -154,16 +154,20 @@ TEST_F(RefranoTest, RefitsItsHeightWhenThePersonResizesIt) {
     XGeometry first = GeometryOf(window);
     std::vector<int> frame = FrameExtentsOf(window);
     ASSERT_EQ(frame.size(), 4u);
+    // The program refits after the desktop has resized it: a slow machine sees the new width
+    // with the old height for a while.
     Tool("xdotool windowsize " + window + " 180 40");
-    ASSERT_TRUE(WaitUntil([&] { return GeometryOf(window).width == 180; }));
-    Quiet();
-    XGeometry narrow = GeometryOf(window);
-    EXPECT_GT(narrow.height, first.height);
-    EXPECT_EQ(Key("PosVentana", "ancho"), std::to_string(180 + frame[0] + frame[1])) << Profile();
+    EXPECT_TRUE(WaitUntil([&] {
+        XGeometry g = GeometryOf(window);
+        return g.width == 180 && g.height > first.height;
+    })) << GeometryOf(window).height;
+    const std::string narrowWidth = std::to_string(180 + frame[0] + frame[1]);
+    EXPECT_TRUE(WaitUntil([&] { return Key("PosVentana", "ancho") == narrowWidth; })) << Profile();
     Tool("xdotool windowsize " + window + " " + std::to_string(first.width) + " 40");
-    ASSERT_TRUE(WaitUntil([&] { return GeometryOf(window).width == first.width; }));
-    Quiet();
-    EXPECT_EQ(GeometryOf(window).height, first.height);
+    EXPECT_TRUE(WaitUntil([&] {
+        XGeometry g = GeometryOf(window);
+        return g.width == first.width && g.height == first.height;
+    })) << GeometryOf(window).height;
 }
 
 // The window has no maximize box; a double click on the caption maximizes in openbox.
@@ -299,8 +303,15 @@ class ScreenReaderTest : public RefranoTest {
     }
 
     // The program's accessible objects, a line each: depth|role|name|description|showing.
-    std::vector<std::string> Tree() {
-        return Lines(Tool(std::string(ATSPI_TREE) + " " + std::to_string(started.front().pid)));
+    std::vector<std::string> Tree() { return Lines(TreeText()); }
+
+    // The tree as atspi_tree writes it, of the copy still running that started first.
+    std::string TreeText() {
+        auto running = std::find_if(started.begin(), started.end(),
+                                    [](const Started &p) { return p.pid > 0; });
+        return running == started.end()
+                   ? ""
+                   : Tool(std::string(ATSPI_TREE) + " " + std::to_string(running->pid));
     }
 
     // The objects of the tree from the first whose line has start in it, to the next one as
@@ -335,7 +346,7 @@ TEST_F(ScreenReaderTest, TheWindowGivesItsQuoteAndTheDialogsTheirLabels) {
             return Has(window, "|En un lugar de la Mancha, de cuyo nombre no quiero acordarme,");
         },
         10000))
-        << Tool(std::string(ATSPI_TREE) + " " + std::to_string(started.front().pid));
+        << TreeText();
     EXPECT_TRUE(Has(window, "galgo corredor. Miguel de Cervantes, 'Quijote de la Mancha'|"));
     ASSERT_TRUE(WaitUntil([&] { return !GeometryOf(this->window).viewable; }));
     Started &second = StartRefrano("2");
@@ -365,6 +376,34 @@ TEST_F(ScreenReaderTest, TheWindowGivesItsQuoteAndTheDialogsTheirLabels) {
     EXPECT_TRUE(Has(chooser, "|combo box|Latín||"));
     EXPECT_FALSE(Has(chooser, "|combo box|Latín||showing"));
     Tool("xdotool key Escape");
+}
+
+// A person's own quotes, made by refrano-coleccion from Debian's fortune files into their data
+// folder: a copy of refrano with no module beside it shows them, one collection after another.
+TEST_F(ScreenReaderTest, APersonsOwnCollectionIsTheOneShown) {
+    const struct {
+        const char *file, *firstQuote;
+    } collections[] = {
+        {"fortunes", "A day for firm decisions!!!!!"},
+        {"literature", "A banker is a fellow who lends you his umbrella"},
+        {"riddles", "FORTUNE PROVIDES QUESTIONS FOR THE GREAT ANSWERS: #13"},
+    };
+    const std::string copy = *scratch / "bin/refrano";
+    std::filesystem::create_directories(*scratch / "bin");
+    std::filesystem::copy_file(REFRANO, copy);
+    WriteProfile("[Config]\nSecsVisible=600\nSecsOculto=600\n");
+    for (const auto &c : collections) {
+        const std::string source = std::string("/usr/share/games/fortunes/") + c.file;
+        if (!std::filesystem::exists(source))
+            GTEST_SKIP() << source << " is missing (fortunes-min)";
+        ProcessResult built = RunProcess({.argv = {REFRANO_COLECCION, source}});
+        ASSERT_EQ(built.status, 0) << built.errors;
+        StartShown("1", copy);
+        EXPECT_TRUE(WaitUntil([&] { return Has(Subtree(Title), std::string("|") + c.firstQuote); }))
+            << c.file << "\n"
+            << TreeText();
+        ExpectClosedHavingShownLast(started.back(), "1");
+    }
 }
 #endif
 
