@@ -287,9 +287,9 @@ int main(int argc, char **argv) {
     // after its first second; only their one-second timers run.
     pid_t idle = Launch(refrano, "[Config]\nSecsVisible=1\nSecsOculto=3600\n");
     pid_t timer = Launch(bare, "", {"--hide-after-a-second"});
-    WaitFor(display, refrano, Shown);
-    WaitFor(display, refrano, Hidden);
-    WaitFor(display, bare, Hidden);
+    for (auto state : {Shown, Hidden})
+        for (const Program *p : {&refrano, &bare})
+            WaitFor(display, *p, state);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     double oursBefore = CpuMs(idle), theirsBefore = CpuMs(timer);
     std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
