@@ -6,9 +6,6 @@
 
 namespace {
 
-// 1252 leaves five bytes without a character; the conversion carries them as C1 controls.
-constexpr std::string_view Undefined1252("\x81\x8D\x8F\x90\x9D", 5);
-
 // Decodes the lines of one record into its pieces, split where the text says \-.
 bool DecodeRecord(const std::vector<SourceLine> &lines, const std::string &file,
                   std::vector<std::string> &pieces, Diagnostic &d) {

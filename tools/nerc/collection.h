@@ -21,6 +21,10 @@ struct Collection {
 inline constexpr size_t MaxQuoteLength = QuoteBufferSize - 1;       // less the terminator
 inline constexpr size_t MaxCollectionEntries = IDS_QUOTE_COUNT - 1; // from there on, not quotes
 
+// 1252 leaves five bytes without a character; the conversion carries them as C1 controls, and
+// a Latin-1 file may hold them. Neither program can show them.
+inline constexpr std::string_view Undefined1252("\x81\x8D\x8F\x90\x9D", 5);
+
 // One line of a collection file, with its number from 1.
 struct SourceLine {
     std::string_view text; // without its line feed, and a carriage return before it

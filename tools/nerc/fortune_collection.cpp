@@ -106,9 +106,6 @@ std::string Utf8LineToAnsi(std::string_view line, std::string &missing) {
     return ansi;
 }
 
-// 1252 leaves five bytes without a character; a Latin-1 file may hold its C1 controls.
-constexpr std::string_view Undefined1252("\x81\x8D\x8F\x90\x9D", 5);
-
 // The first character that neither program can show: a control other than line feed, tab and
 // bell (a zero byte among them), or one of the bytes 1252 leaves undefined. -1 when there is
 // none.
