@@ -1,9 +1,12 @@
-// refrano on a desktop beside a bare Qt Widgets window (bare_qt_window): the time from start
-// to the first quote painted, the resident memory after some minutes of show-and-hide cycles,
-// and the processor time used while the window waits hidden, per hour. Run it on an X display
-// with a window manager (bench/refrano-desktop sets one up).
+// refrano on a desktop beside a bare Qt Widgets window (bare_qt_window), as paired ratios: the
+// two are run alternately, pair by pair, and each figure is the median of the pairs' ratios.
+// Start: the wall time and the processor time (user and system, all threads) from the start to
+// the first quote painted. Memory: resident memory after some minutes of 1 s show-and-hide
+// cycles. Idle: processor time and system calls per second while hidden, against a bare window
+// whose only work once hidden is a one-second timer. Run it on an X display with a window
+// manager (bench/refrano-desktop sets one up); the system calls are counted with strace.
 //
-// Usage: refrano_desktop_bench REFRANO BARE_WINDOW [runs] [memory-minutes] [idle-seconds]
+// Usage: refrano_desktop_bench REFRANO BARE_WINDOW [pairs] [memory-minutes] [idle-seconds]
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -14,10 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -92,20 +97,26 @@ std::vector<std::string> &Folders() {
 }
 
 // Each run starts from a settings folder of its own, with a profile of these lines.
-pid_t Launch(const Program &p, const std::string &profile) {
+pid_t Launch(const Program &p, const std::string &profile,
+             std::vector<std::string> arguments = {}) {
     std::string config =
         std::filesystem::temp_directory_path() /
         ("refrano-bench-" + std::to_string(getpid()) + "-" + std::to_string(Folders().size()));
     Folders().push_back(config);
     std::filesystem::create_directories(config + "/refrano");
     std::ofstream(config + "/refrano/REFRANO.INI") << profile;
+    arguments.insert(arguments.begin(), p.path);
+    std::vector<char *> argv;
+    for (std::string &a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
     fflush(stdout); // the child must not write what is still buffered here
     pid_t pid = fork();
     if (pid == 0) {
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         freopen("/dev/null", "w", stdout);
         freopen("/dev/null", "w", stderr);
-        execl(p.path.c_str(), p.path.c_str(), static_cast<char *>(nullptr));
+        execv(p.path.c_str(), argv.data());
         _exit(127);
     }
     return pid;
@@ -116,20 +127,34 @@ void End(pid_t pid) {
     waitpid(pid, nullptr, 0);
 }
 
-double StartupMs(Display *display, const Program &p) {
+// User and system time of every thread of the process so far, ended ones too, in ms.
+double CpuMs(pid_t pid) {
+    clockid_t clock;
+    timespec used{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &used) != 0) return -1;
+    return used.tv_sec * 1e3 + used.tv_nsec / 1e6;
+}
+
+struct FirstPaint {
+    double wallMs = -1;
+    double cpuMs = -1;
+};
+
+FirstPaint StartToFirstPaint(Display *display, const Program &p) {
     auto start = Clock::now();
     pid_t pid = Launch(p, "");
-    double ms = -1;
+    FirstPaint paint;
     while (Clock::now() - start < std::chrono::seconds(10)) {
         if (PaintedWindowTitled(display, p.title)) {
-            ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            paint.cpuMs = CpuMs(pid);
+            paint.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             break;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     End(pid);
     std::this_thread::sleep_for(std::chrono::milliseconds(100)); // let the window manager settle
-    return ms;
+    return paint;
 }
 
 long StatusKb(pid_t pid, const char *field) {
@@ -139,80 +164,152 @@ long StatusKb(pid_t pid, const char *field) {
     return -1;
 }
 
-// Every thread's time on the processor, in nanoseconds.
-double CpuSeconds(pid_t pid) {
-    std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    double ns = 0;
-    for (const auto &task : std::filesystem::directory_iterator(tasks)) {
-        std::ifstream stat(task.path() / "schedstat");
-        double onCpu = 0;
-        if (stat >> onCpu) ns += onCpu;
-    }
-    return ns / 1e9;
-}
-
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? -1 : v[v.size() / 2];
 }
 
-void WaitShown(Display *display, const Program &p) {
+// The median of each side and of the pairs' ratios, beside the target for the ratio.
+void PrintPaired(const char *figure, const char *unit, const std::vector<double> &ours,
+                 const std::vector<double> &theirs, double target) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ours.size() && i < theirs.size(); ++i)
+        if (ours[i] >= 0 && theirs[i] > 0) ratios.push_back(ours[i] / theirs[i]);
+    double ratio = Median(ratios);
+    printf("%-34s refrano %9.1f %s, bare %9.1f %s, ratio %.3f (target at most %.2f: %s)\n", figure,
+           Median(ours), unit, Median(theirs), unit, ratio, target,
+           ratios.empty()    ? "no pair measured"
+           : ratio <= target ? "met"
+                             : "missed");
+}
+
+bool Shown(Display *display, const Program &p) {
+    return PaintedWindowTitled(display, p.title);
+}
+
+bool Hidden(Display *display, const Program &p) {
+    for (Window w : ManagedWindows(display)) {
+        XWindowAttributes a;
+        if (TitleOf(display, w) == p.title && XGetWindowAttributes(display, w, &a) &&
+            a.map_state == IsViewable)
+            return false;
+    }
+    return true;
+}
+
+void WaitFor(Display *display, const Program &p, bool (*state)(Display *, const Program &)) {
     auto start = Clock::now();
-    while (!PaintedWindowTitled(display, p.title) &&
-           Clock::now() - start < std::chrono::seconds(10))
+    while (!state(display, p) && Clock::now() - start < std::chrono::seconds(10))
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+// strace attached to the process (all its threads), counting system calls until SIGINT.
+pid_t CountSystemCalls(pid_t traced, const std::string &summary) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        freopen("/dev/null", "w", stderr);
+        execlp("strace", "strace", "-f", "-c", "-q", "-o", summary.c_str(), "-p",
+               std::to_string(traced).c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+// The calls column of strace's total line; -1 when there is none.
+double CountedCalls(pid_t counter, const std::string &summary) {
+    kill(counter, SIGINT);
+    int status = 0;
+    waitpid(counter, &status, 0);
+    std::ifstream table(summary);
+    for (std::string line; std::getline(table, line);) {
+        std::istringstream fields(line);
+        std::vector<std::string> f{std::istream_iterator<std::string>(fields), {}};
+        if (f.size() >= 5 && f.back() == "total") return atof(f[3].c_str());
+    }
+    return -1;
+}
+
+bool HaveStrace() {
+    return system("strace -V >/dev/null 2>&1") == 0;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
     if (argc < 3) {
-        fprintf(stderr, "usage: %s REFRANO BARE_WINDOW [runs] [memory-minutes] [idle-seconds]\n",
+        fprintf(stderr, "usage: %s REFRANO BARE_WINDOW [pairs] [memory-minutes] [idle-seconds]\n",
                 argv[0]);
         return 2;
     }
     Program refrano{argv[1], RefranoTitle}, bare{argv[2], BareTitle};
-    int runs = argc > 3 ? atoi(argv[3]) : 20;
+    int pairs = argc > 3 ? atoi(argv[3]) : 20;
     double minutes = argc > 4 ? atof(argv[4]) : 3;
-    int idleSeconds = argc > 5 ? atoi(argv[5]) : 120;
+    int idleSeconds = argc > 5 ? atoi(argv[5]) : 60;
     Display *display = XOpenDisplay(nullptr);
     if (!display) {
         fprintf(stderr, "%s: no X display\n", argv[0]);
         return 1;
     }
 
-    std::vector<double> ours, theirs;
-    for (int i = 0; i < runs; ++i) {
-        ours.push_back(StartupMs(display, refrano));
-        theirs.push_back(StartupMs(display, bare));
+    // Alternately, each pair in the other order, so that neither side always goes first.
+    std::vector<double> oursWall, theirsWall, oursCpu, theirsCpu;
+    for (int i = 0; i < pairs; ++i) {
+        FirstPaint ours, theirs;
+        if (i % 2 == 0) {
+            ours = StartToFirstPaint(display, refrano);
+            theirs = StartToFirstPaint(display, bare);
+        } else {
+            theirs = StartToFirstPaint(display, bare);
+            ours = StartToFirstPaint(display, refrano);
+        }
+        oursWall.push_back(ours.wallMs);
+        theirsWall.push_back(theirs.wallMs);
+        oursCpu.push_back(ours.cpuMs);
+        theirsCpu.push_back(theirs.cpuMs);
     }
-    printf("start to first quote painted (median of %d): refrano %.1f ms, bare Qt window %.1f ms"
-           " (target: refrano within 300 ms)\n",
-           runs, Median(ours), Median(theirs));
+    printf("medians of %d pairs, refrano against a bare Qt window:\n", pairs);
+    PrintPaired("start to first paint, wall time:", "ms", oursWall, theirsWall, 1.15);
+    PrintPaired("start to first paint, processor:", "ms", oursCpu, theirsCpu, 1.15);
 
     // Both run side by side; refrano shows and hides a quote every two seconds meanwhile.
     pid_t cycling = Launch(refrano, "[Config]\nSecsVisible=1\nSecsOculto=1\n");
     pid_t yardstick = Launch(bare, "");
-    WaitShown(display, bare);
+    WaitFor(display, bare, Shown);
     std::this_thread::sleep_for(std::chrono::duration<double>(minutes * 60));
-    long oursKb = StatusKb(cycling, "VmRSS:"), theirsKb = StatusKb(yardstick, "VmRSS:");
-    printf("resident memory after %.1f min: refrano %ld KB (peak %ld KB), bare Qt window %ld KB:"
-           " %.2f times (target: within 1.3)\n",
-           minutes, oursKb, StatusKb(cycling, "VmHWM:"), theirsKb,
-           theirsKb > 0 ? double(oursKb) / theirsKb : 0.0);
+    double oursKb = StatusKb(cycling, "VmRSS:"), theirsKb = StatusKb(yardstick, "VmRSS:");
+    printf("after %.1f min of 1 s cycles (refrano's peak %ld KB):\n", minutes,
+           StatusKb(cycling, "VmHWM:"));
+    PrintPaired("resident memory:", "KB", {oursKb}, {theirsKb}, 1.05);
     End(cycling);
     End(yardstick);
 
-    // Hidden for the hour after its first quote: only its one-second timer runs.
+    // Both hidden, side by side: refrano for the hour after its first quote, the bare window
+    // after its first second; only their one-second timers run.
     pid_t idle = Launch(refrano, "[Config]\nSecsVisible=1\nSecsOculto=3600\n");
-    WaitShown(display, refrano);
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    double before = CpuSeconds(idle);
+    pid_t timer = Launch(bare, "", {"--hide-after-a-second"});
+    for (auto state : {Shown, Hidden})
+        for (const Program *p : {&refrano, &bare})
+            WaitFor(display, *p, state);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    double oursBefore = CpuMs(idle), theirsBefore = CpuMs(timer);
     std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
-    double used = CpuSeconds(idle) - before;
-    printf("processor time while hidden: %.4f s in %d s, %.3f s per hour (target: under 1 s)\n",
-           used, idleSeconds, used * 3600 / idleSeconds);
+    double oursUs = (CpuMs(idle) - oursBefore) * 1e3 / idleSeconds;
+    double theirsUs = (CpuMs(timer) - theirsBefore) * 1e3 / idleSeconds;
+    printf("hidden, per second (one tick of the timer), over %d s:\n", idleSeconds);
+    PrintPaired("processor time:", "us", {oursUs}, {theirsUs}, 1.0);
+    if (HaveStrace()) {
+        std::string folder = Folders().front();
+        pid_t oursCounter = CountSystemCalls(idle, folder + "/refrano.strace");
+        pid_t theirsCounter = CountSystemCalls(timer, folder + "/bare.strace");
+        std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
+        double ours = CountedCalls(oursCounter, folder + "/refrano.strace") / idleSeconds;
+        double theirs = CountedCalls(theirsCounter, folder + "/bare.strace") / idleSeconds;
+        PrintPaired("system calls:", "/s", {ours}, {theirs}, 1.0);
+    } else {
+        printf("system calls: not counted, strace is not installed\n");
+    }
     End(idle);
+    End(timer);
     XCloseDisplay(display);
     for (const std::string &folder : Folders())
         std::filesystem::remove_all(folder);

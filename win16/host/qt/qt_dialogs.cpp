@@ -8,13 +8,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTranslator>
 #include <QWidget>
 
 #include <cstring>
@@ -25,6 +29,18 @@ namespace {
 constexpr UINT OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5;
 constexpr UINT SecondDefault = 0x0100, ThirdDefault = 0x0200;
 constexpr int16_t IdAbort = 3, IdRetry = 4, IdIgnore = 5, IdYes = 6, IdNo = 7;
+
+// Qt's own texts in the dialogs (the message box's buttons, the font chooser, an edit's menu)
+// speak the program's language; loaded with the first dialog, which most runs never open.
+void TranslateQtDialogs() {
+    static bool loaded = false;
+    if (loaded) return;
+    loaded = true;
+    static QTranslator translator;
+    if (translator.load(QLocale(QLocale::Spanish), "qtbase", "_",
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&translator);
+}
 
 QWidget *FrameOf(HWND window) {
     const QtWindow *w = FindQtWindow(window);
@@ -113,6 +129,7 @@ void OfferOnlyLatinFonts(QFontDialog &chooser) {
 } // namespace
 
 bool CreateQtDialog(HWND dialog, HWND owner, const HostWindowSpec &request) {
+    TranslateQtDialogs();
     QWidget *ownerFrame = FrameOf(owner);
     HostWindowSpec own = request;
     // Over an owner that stays on top, the dialog must too, or it would open behind it.
@@ -129,6 +146,7 @@ bool CreateQtDialog(HWND dialog, HWND owner, const HostWindowSpec &request) {
 }
 
 int16_t ShowQtMessageBox(HWND owner, const char *text, const char *caption, UINT type) {
+    TranslateQtDialogs();
     QMessageBox box(IconOfBox(type), AnsiToQString(caption), AnsiToQString(text),
                     QMessageBox::NoButton, FrameOf(owner));
     std::vector<BoxButton> buttons = ButtonsOf(type);
@@ -145,6 +163,7 @@ int16_t ShowQtMessageBox(HWND owner, const char *text, const char *caption, UINT
 }
 
 bool ChooseQtFont(HWND owner, DWORD flags, LOGFONT &font, int16_t &pointSize) {
+    TranslateQtDialogs();
     // The chooser lists whole points, as Windows' did: a size from a point count comes back so.
     QFont start = FontFor(font).font;
     if (font.lfHeight < 0)

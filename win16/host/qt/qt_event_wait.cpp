@@ -1,9 +1,12 @@
 // The wait: the core's GetMessage blocks here, in Qt's event loop, until the host posts input,
 // one of the core's sockets becomes readable, or the core's next timer is due. Nothing spins:
-// Qt sleeps in poll until one of those happens.
+// Qt sleeps in poll until one of those happens. Each pass of Qt's loop returns after what it
+// handled, so ending the wait is a mark, not a wake-up written to Qt's loop: a tick of the
+// timer costs one poll, as a Qt program's own timer does.
 #include "qt_host_functions.h"
 #include "qt_host_state.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -13,7 +16,7 @@
 #include <memory>
 
 void WakeCore() {
-    if (QEventLoop *loop = QtHost().waiting) loop->exit();
+    if (QtHost().waiting) QtHost().woken = true;
 }
 
 void DeferToCore(std::function<void()> call) {
@@ -32,16 +35,15 @@ bool RunDeferred() {
     return !calls.empty();
 }
 
-// The loop, its timer and the sockets' notifiers are made once: the program waits every second.
+// The timer and the sockets' notifiers are made once: the program waits every second.
 struct Waiting {
-    QEventLoop loop;
     QTimer due;
     std::map<int, std::unique_ptr<QSocketNotifier>> sockets;
 
     Waiting() {
         due.setSingleShot(true);
         due.setTimerType(Qt::PreciseTimer); // a coarse timer may fire early and wake twice
-        QObject::connect(&due, &QTimer::timeout, &loop, [this] { loop.exit(); });
+        QObject::connect(&due, &QTimer::timeout, WakeCore);
     }
 
     // Notifiers for exactly these descriptors, made as they come and dropped as they go.
@@ -54,7 +56,7 @@ struct Waiting {
             auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
             // Served at once in whatever loop runs, a native dialog's too, so that other copies
             // are answered while it is up.
-            QObject::connect(notifier.get(), &QSocketNotifier::activated, &loop, [fd] {
+            QObject::connect(notifier.get(), &QSocketNotifier::activated, [fd] {
                 Win16HostDescriptorReadable(fd);
                 WakeCore();
             });
@@ -72,9 +74,14 @@ void WaitForQtEvents(DWORD timeoutMs, std::span<const int> fds) {
     waiting->Watch(fds);
     if (timeoutMs != WaitForever)
         waiting->due.start(static_cast<int>(std::min<DWORD>(timeoutMs, INT32_MAX)));
-    QtHost().waiting = &waiting->loop;
-    waiting->loop.exec();
-    QtHost().waiting = nullptr;
+    QtHost().waiting = true;
+    QtHost().woken = false;
+    while (!QtHost().woken)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QtHost().waiting = false;
     waiting->due.stop();
+    // Objects that Qt let go of outside its handlers, which a loop of Qt's own would delete
+    // when it runs again.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     RunDeferred();
 }

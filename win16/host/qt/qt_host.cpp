@@ -7,9 +7,6 @@
 #include <QApplication>
 #include <QColor>
 #include <QEvent>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <QVariant>
 
 #include <X11/Xlib.h>
@@ -17,7 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -67,14 +67,6 @@ constexpr Win16Host QtHostTable = {
     .chooseFont = ChooseQtFont,
 };
 
-// Qt's own dialogs (the message box's buttons, the font chooser) speak the program's language.
-void TranslateQtDialogs(QApplication *app) {
-    static QTranslator translator;
-    if (translator.load(QLocale(QLocale::Spanish), "qtbase", "_",
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app->installTranslator(&translator);
-}
-
 // The display Qt will use: its -display option, else DISPLAY.
 const char *DisplayName(int argc, char **argv) {
     for (int i = 1; i + 1 < argc; ++i)
@@ -82,12 +74,77 @@ const char *DisplayName(int argc, char **argv) {
     return getenv("DISPLAY");
 }
 
-// Qt ends the program when it cannot reach its display; asking first lets the caller say so.
+// Whether the display lets us in. Asked only once Qt has given up, so that a normal start
+// opens one connection, Qt's.
 bool DisplayReachable(const char *name) {
     Display *display = XOpenDisplay(name);
     if (!display) return false;
     XCloseDisplay(display);
     return true;
+}
+
+// While QApplication starts, what goes to standard error is held in a file in memory and Qt's
+// fatal message is ours to handle. When Qt gives up because the display cannot be reached,
+// the person reads what Xlib says of it and one line of ours, and the program ends with
+// status 1; otherwise what Qt said comes out as it came, and a fatal message ends the program
+// as Qt ends it.
+struct HeldStart {
+    int standardError = -1; // the real one, while held
+    int held = -1;
+    QtMessageHandler qts = nullptr;
+    const char *program = "";
+    const char *display = nullptr;
+};
+
+HeldStart &Holding() {
+    static HeldStart start;
+    return start;
+}
+
+void StopHolding(bool sayWhatWasHeld) {
+    HeldStart &h = Holding();
+    if (h.held < 0) return;
+    fflush(stderr);
+    dup2(h.standardError, STDERR_FILENO);
+    close(h.standardError);
+    char buffer[4096];
+    lseek(h.held, 0, SEEK_SET);
+    for (ssize_t n; sayWhatWasHeld && (n = read(h.held, buffer, sizeof buffer)) > 0;)
+        if (write(STDERR_FILENO, buffer, n) != n) break;
+    close(h.held);
+    h.held = -1;
+}
+
+void QtGaveUpOrSaid(QtMsgType type, const QMessageLogContext &context, const QString &text) {
+    HeldStart &h = Holding();
+    if (type == QtFatalMsg) {
+        StopHolding(false);
+        if (!DisplayReachable(h.display)) {
+            fprintf(stderr, "%s: no X display to show the window on (DISPLAY=%s)\n", h.program,
+                    h.display ? h.display : "");
+            fflush(nullptr);
+            _exit(1); // Qt is half made: nothing of it may run again
+        }
+        qInstallMessageHandler(h.qts);
+    }
+    h.qts(type, context, text);
+}
+
+void HoldStartMessages(const char *program, const char *display) {
+    HeldStart &h = Holding();
+    h.program = program;
+    h.display = display;
+    h.qts = qInstallMessageHandler(QtGaveUpOrSaid);
+    h.held = memfd_create("qt-start", MFD_CLOEXEC);
+    if (h.held < 0) return;
+    fflush(stderr);
+    h.standardError = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    dup2(h.held, STDERR_FILENO);
+}
+
+void SayStartMessages() {
+    StopHolding(true);
+    qInstallMessageHandler(Holding().qts);
 }
 
 } // namespace
@@ -134,12 +191,9 @@ bool Win16StartHost(int &argc, char **argv) {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     // The program works in device pixels and scales its fonts by the screen's pixels per inch.
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 0);
-    const char *display = DisplayName(argc, argv);
-    if (!DisplayReachable(display)) {
-        fprintf(stderr, "%s: no X display to show the window on (DISPLAY=%s)\n", argv[0],
-                display ? display : "");
-        return false;
-    }
+    HoldStartMessages(argv[0], DisplayName(argc, argv));
+    // Menu bars stay in their windows; a desktop's global menu is not even asked for.
+    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     // The desktop knows the program by its module's name: Qt names the window's WM_CLASS after
     // the first argument and the application, and gives the desktop file's as its id. Qt takes
     // its own options (-style, -display, ...) out of the rest, which go back to the program.
@@ -148,13 +202,14 @@ bool Win16StartHost(int &argc, char **argv) {
     static int count = argc;
     arguments[0] = name.data();
     static QApplication *app = new QApplication(count, arguments.data());
+    SayStartMessages();
     for (int i = 1; i <= count; ++i)
         argv[i] = arguments[i];
     argc = count;
     QApplication::setApplicationName(QString::fromStdString(name));
     QApplication::setDesktopFileName(QString::fromStdString(name));
     app->setQuitOnLastWindowClosed(false); // the program ends itself
-    TranslateQtDialogs(app);
+    UseApplicationStyle();
     static HostEvents events;
     QtHost().events = &events;
     StartSessionWatch();

@@ -17,7 +17,6 @@
 #include <string_view>
 #include <vector>
 
-class QEventLoop;
 class QLabel;
 class QMenuBar;
 class QWidget;
@@ -62,7 +61,8 @@ struct QtHostState {
     std::map<HWND, QtControl> controls;
     std::map<HWND, QtLabel> lastLabel;           // of each dialog
     QObject *events = nullptr;                   // the filter on every widget of the host
-    QEventLoop *waiting = nullptr;               // the loop of waitForEvents while it runs
+    bool waiting = false;                        // in waitForEvents
+    bool woken = false;                          // the wait is to end
     std::vector<std::function<void()>> deferred; // calls into the core, for when the wait ends
 };
 
@@ -97,6 +97,8 @@ QColor ColourOf(COLORREF colour);
 // The desktop's frame round a top-level window, caption and borders, from the window manager.
 QMargins DesktopFrameExtents(bool resizable);
 int MenuBarHeight();
+// Before the first window: the application's style, which every widget without its own uses.
+void UseApplicationStyle();
 
 // The menu bar of a window, and the messages of a menu session as the person goes through it.
 QMenuBar *MakeMenuBar(HWND window, QWidget *frame, const std::vector<MenuTemplateItem> &items);

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
+#include <QStyleOption>
 #include <QTimer>
 
 #include <map>
@@ -26,6 +27,18 @@ class MenuBarStyle : public QProxyStyle {
     }
 };
 
+// A bar is never narrower than its items (the frame's minimum width), so its overflow button
+// never shows. The application's style gives that button no icon: Qt makes the button with
+// every bar and would read its icon from an image file, loading every image format plugin.
+class NoOverflowIconStyle : public QProxyStyle {
+  public:
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option,
+                       const QWidget *widget) const override {
+        if (icon == SP_ToolBarHorizontalExtensionButton) return {};
+        return QProxyStyle::standardIcon(icon, option, widget);
+    }
+};
+
 struct MenuSession {
     QMenuBar *bar = nullptr;
     bool open = false;
@@ -40,13 +53,6 @@ std::map<HWND, MenuSession> &Sessions() {
 QStyle *BarStyle() {
     static MenuBarStyle *style = new MenuBarStyle; // shared by every bar, for the whole run
     return style;
-}
-
-QMenuBar *NewMenuBar(QWidget *parent) {
-    auto *bar = new QMenuBar(parent);
-    bar->setNativeMenuBar(false);
-    bar->setStyle(BarStyle());
-    return bar;
 }
 
 // An item of a popup carries its command id; a popup's title in the bar carries 0.
@@ -120,7 +126,8 @@ void AddItems(HWND window, QMenu *menu, const std::vector<MenuTemplateItem> &ite
 } // namespace
 
 QMenuBar *MakeMenuBar(HWND window, QWidget *frame, const std::vector<MenuTemplateItem> &items) {
-    QMenuBar *bar = NewMenuBar(frame);
+    auto *bar = new QMenuBar(frame); // in the window: the application wants no native bar
+    bar->setStyle(BarStyle());
     QAction *help = nullptr;
     for (const MenuTemplateItem &item : items) {
         QAction *action = nullptr;
@@ -158,13 +165,34 @@ bool MenuBarEvent(HWND window, QObject *widget, QEvent *event) {
     return false;
 }
 
+// The height Qt gives a bar of one row of text items, from the style's measures alone: the
+// insets are needed before the window's bar is built, and a bar built only to be measured
+// costs the start more than its measures.
 int MenuBarHeight() {
     static int height = [] {
-        QMenuBar *bar = NewMenuBar(nullptr);
-        bar->addMenu("&M");
-        int h = bar->sizeHint().height();
-        delete bar;
-        return h;
+        QStyle *style = BarStyle();
+        QStyleOptionMenuItem item;
+        item.menuItemType = QStyleOptionMenuItem::Normal;
+        item.checkType = QStyleOptionMenuItem::NotCheckable;
+        item.state = QStyle::State_Enabled;
+        item.text = "&M";
+        item.font = QApplication::font("QMenuBar");
+        item.fontMetrics = QFontMetrics(item.font);
+        item.palette = QApplication::palette("QMenuBar");
+        QSize text = item.fontMetrics.size(Qt::TextShowMnemonic, item.text);
+        int row = style->sizeFromContents(QStyle::CT_MenuBarItem, &item, text, nullptr).height();
+        int around = style->pixelMetric(QStyle::PM_MenuBarPanelWidth) +
+                     style->pixelMetric(QStyle::PM_MenuBarVMargin);
+        QStyleOptionMenuItem bar;
+        bar.menuItemType = QStyleOptionMenuItem::Normal;
+        bar.checkType = QStyleOptionMenuItem::NotCheckable;
+        bar.palette = item.palette;
+        QSize contents(text.width(), row + 2 * around);
+        return style->sizeFromContents(QStyle::CT_MenuBar, &bar, contents, nullptr).height();
     }();
     return height;
+}
+
+void UseApplicationStyle() {
+    QApplication::setStyle(new NoOverflowIconStyle); // round the style Qt chooses itself
 }

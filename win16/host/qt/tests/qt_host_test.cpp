@@ -5,7 +5,11 @@
 #include "desktop.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
 
 namespace {
 
@@ -138,6 +142,15 @@ TEST_F(QtHostTest, TheSoundChainIsLoadedAtTheFirstBeep) {
     Stop(probe);
     StartProbe("100 120 300 beep");
     EXPECT_TRUE(loaded());
+}
+
+// A window with a menu bar reads no image file to show itself, so no image format plugin
+// comes; Qt's translations come with the first dialog, and there is none yet.
+TEST_F(QtHostTest, TheWindowAloneLoadsNoImagePluginNorQtsTranslations) {
+    StartProbe("100 120 300");
+    std::string maps = ReadFileBytes("/proc/" + std::to_string(probe.pid) + "/maps");
+    EXPECT_EQ(maps.find("/imageformats/"), std::string::npos);
+    EXPECT_EQ(maps.find("/translations/qtbase_"), std::string::npos);
 }
 
 TEST_F(QtHostTest, HidesAndShowsOnItsTimerLeavingTheFocusWhereItWas) {
@@ -287,6 +300,85 @@ TEST_F(QtHostTest, TheActiveWindowNamesItsProgramAndTheScreenSaverEndsInScr) {
     std::replace(own.begin(), own.end(), '/', '\\');
     EXPECT_TRUE(Said(own)) << probe.Output();
     Stop(editor);
+}
+
+// An X display that is there but lets no one in: its socket, in the abstract namespace where
+// X clients look first, answers each connection's setup request with a refusal, as a server
+// does to a client without the right authorization.
+struct ClosedDisplay {
+    int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    std::string name;
+    std::thread server;
+
+    ClosedDisplay() {
+        for (int number = 20000 + getpid() % 10000; name.empty() && number < 40000; ++number) {
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+            memcpy(address.sun_path + 1, path.data(), path.size()); // sun_path[0] = 0: abstract
+            socklen_t size = offsetof(sockaddr_un, sun_path) + 1 + path.size();
+            if (bind(listening, reinterpret_cast<sockaddr *>(&address), size) == 0)
+                name = ":" + std::to_string(number);
+        }
+        listen(listening, 8);
+        server = std::thread([fd = listening] {
+            for (int peer; (peer = accept(fd, nullptr, nullptr)) >= 0;) {
+                char request[4096];
+                if (recv(peer, request, sizeof request, 0) > 0) {
+                    // Failed, the reason's length, protocol 11.0, then the reason in 4-byte units.
+                    const char reason[] = "Authorization required";
+                    constexpr size_t length = sizeof reason - 1, padded = (length + 3) / 4 * 4;
+                    std::string reply = {0, static_cast<char>(length),     11, 0, 0,
+                                         0, static_cast<char>(padded / 4), 0};
+                    reply += std::string(reason, length) + std::string(padded - length, '\0');
+                    send(peer, reply.data(), reply.size(), MSG_NOSIGNAL);
+                }
+                close(peer);
+            }
+        });
+    }
+
+    ~ClosedDisplay() {
+        shutdown(listening, SHUT_RDWR); // ends the accept
+        server.join();
+        close(listening);
+    }
+};
+
+struct UnreachableCase {
+    std::vector<std::string> options;
+    std::vector<std::string> set, unset;
+    std::string named;  // the display the line names
+    std::string before; // what Xlib says first
+};
+
+// Qt ends a program whose display it cannot reach; the program ends by itself instead, with
+// one line of its own and status 1, whatever the reason and wherever the display was named.
+TEST(QtHostStart, WithoutAReachableDisplayOneLineAndStatusOne) {
+    ClosedDisplay closed;
+    ASSERT_FALSE(closed.name.empty()) << "no free display number";
+    const UnreachableCase cases[] = {
+        {{}, {"DISPLAY=:9999"}, {}, ":9999", ""}, // no server there
+        {{}, {"DISPLAY=" + closed.name}, {}, closed.name, "Authorization required\n"},
+        {{}, {}, {"DISPLAY"}, "", ""},
+        {{"-display", closed.name}, {"DISPLAY=:9999"}, {}, closed.name, "Authorization required\n"},
+    };
+    for (const UnreachableCase &c : cases) {
+        Command command{.argv = {QT_PROBE}, .set = c.set, .unset = c.unset};
+        command.argv.insert(command.argv.end(), c.options.begin(), c.options.end());
+        ProcessResult r = RunProcess(command);
+        EXPECT_EQ(r.status, 1) << c.named << ": signal " << r.signal;
+        EXPECT_EQ(r.errors, c.before + QT_PROBE +
+                                ": no X display to show the window on (DISPLAY=" + c.named + ")\n");
+        EXPECT_EQ(r.output, "") << c.named;
+    }
+}
+
+// What Qt says while it starts on a display it reaches comes out, as Qt says it.
+TEST_F(QtHostTest, WhatQtSaysAtItsStartIsSaid) {
+    StartProbe("100 120 300 -style NoSuchStyle");
+    EXPECT_NE(probe.Output().find("invalid style override 'NoSuchStyle'"), std::string::npos)
+        << probe.Output();
 }
 
 #ifdef FAKE_SCREEN_SAVER
