@@ -79,10 +79,6 @@ std::string Transliterate(std::string_view character) {
     return converted && inLeft == 0 && out != "?" ? out : "";
 }
 
-size_t Utf8Length(unsigned char lead) {
-    return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-}
-
 // A line of a UTF-8 file in Windows-1252; the characters with no likeness there become '?'
 // and are added to missing.
 std::string Utf8LineToAnsi(std::string_view line, std::string &missing) {
@@ -93,7 +89,8 @@ std::string Utf8LineToAnsi(std::string_view line, std::string &missing) {
         bool whole = Utf8ToAnsiExact(line, part, bad);
         ansi += part;
         if (whole) break;
-        std::string_view character = line.substr(bad, Utf8Length(line[bad]));
+        // The file is valid UTF-8, so a character stands there whole.
+        std::string_view character = line.substr(bad, Utf8SequenceLength(line, bad));
         std::string likeness = Transliterate(character);
         if (likeness.empty()) {
             likeness = "?";

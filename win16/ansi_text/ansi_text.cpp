@@ -102,3 +102,8 @@ bool IsValidUtf8(std::string_view text) {
         if ((len = Utf8Sequence(text, i, &c)) == 0) return false;
     return true;
 }
+
+size_t Utf8SequenceLength(std::string_view text, size_t at) {
+    char32_t c = 0;
+    return at < text.size() ? Utf8Sequence(text, at, &c) : 0;
+}
