@@ -67,7 +67,12 @@ void ForgetWindowMessages(HWND window);
 const WindowClass *FindWindowClass(LPCSTR name);
 // Takes the first due timer's WM_TIMER that passes the filter, and starts its next period.
 bool TakeDueTimer(HWND filter, MSG *msg);
-DWORD TimeToNextTimer();
+// The wait until the next timer is due (WaitForever: none), and that timer's period.
+struct TimerWait {
+    DWORD timeoutMs;
+    DWORD periodMs;
+};
+TimerWait NextTimerWait();
 
 // The next 16-bit handle after last that taken(handle) says is free, or 0 when none is.
 template <typename Taken> HANDLE NextFreeHandle(HANDLE &last, Taken taken) {

@@ -80,7 +80,8 @@ BOOL WINAPI GetMessage(LPMSG msg, HWND window, UINT first, UINT last) {
             msg->time = GetTickCount();
             return TRUE;
         }
-        Host().waitForEvents(TimeToNextTimer(), PeerListeningSockets());
+        TimerWait wait = NextTimerWait();
+        Host().waitForEvents(wait.timeoutMs, wait.periodMs, PeerListeningSockets());
     }
 }
 

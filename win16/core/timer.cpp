@@ -1,5 +1,6 @@
-// Timers: each due timer yields one WM_TIMER however many periods went by, and its next
-// period starts when that message is taken.
+// Timers: each due timer yields one WM_TIMER however many periods went by. Its periods keep
+// the steps they started on, so that a host can leave one wake-up of its own armed for them;
+// a message taken a period or more late starts the steps again from then.
 #include "core_state.h"
 
 #include <algorithm>
@@ -45,14 +46,17 @@ bool TakeDueTimer(HWND filter, MSG *msg) {
             first = &t;
     if (!first) return false;
     *msg = {first->window, WM_TIMER, first->id, 0, now, {}};
-    first->due = now + first->period;
+    first->due = Until(first->due + first->period, now) > 0 ? first->due + first->period
+                                                            : now + first->period;
     return true;
 }
 
-DWORD TimeToNextTimer() {
+TimerWait NextTimerWait() {
     DWORD now = GetTickCount();
-    DWORD wait = WaitForever;
-    for (const Timer &t : Core().timers)
-        wait = std::min(wait, static_cast<DWORD>(std::max(Until(t.due, now), 0)));
+    TimerWait wait{WaitForever, 0};
+    for (const Timer &t : Core().timers) {
+        auto timeout = static_cast<DWORD>(std::max(Until(t.due, now), 0));
+        if (timeout < wait.timeoutMs) wait = {timeout, t.period};
+    }
     return wait;
 }

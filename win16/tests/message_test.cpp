@@ -61,6 +61,28 @@ TEST_F(WindowTest, OnePendingTimerMessageHoweverLongTheWait) {
     EXPECT_EQ(HeadlessWaitCount(), 1);
 }
 
+// A tick taken late leaves the timer on its steps, so that a host can keep one repeating
+// wake-up for it; taken a whole period late or more, the steps start again from then.
+TEST_F(WindowTest, ATimerTakenLateKeepsItsSteps) {
+    struct Case {
+        DWORD late;
+        DWORD nextAfterTaken;
+    };
+    for (Case c : {Case{0, 1000}, Case{300, 700}, Case{999, 1}, Case{1000, 1000},
+                   Case{2500, 1000}}) {
+        SCOPED_TRACE(c.late);
+        HWND w = MakeWindow();
+        DWORD start = GetTickCount();
+        SetTimer(w, 1, 1000, nullptr);
+        HeadlessAdvance(1000 + c.late);
+        MSG taken = Next(), next = Next();
+        EXPECT_EQ(taken.time, start + 1000 + c.late);
+        EXPECT_EQ(next.message, WM_TIMER);
+        EXPECT_EQ(next.time - taken.time, c.nextAfterTaken);
+        DestroyWindow(w);
+    }
+}
+
 TEST_F(WindowTest, WaitingBlocksOnceUntilTheTimerIsDue) {
     HWND w = MakeWindow();
     DWORD start = GetTickCount();

@@ -82,7 +82,7 @@ DWORD TickCount() {
     return State().ticks;
 }
 
-void WaitForEvents(DWORD timeoutMs, std::span<const int> fds) {
+void WaitForEvents(DWORD timeoutMs, DWORD, std::span<const int> fds) {
     HeadlessState &s = State();
     ++s.waits;
     if (ServeHeadlessSockets(fds, 0)) return;

@@ -65,8 +65,9 @@ struct Win16Host {
     DWORD (*tickCount)();
     // Blocks until input may have been posted, one of fds is readable, or timeoutMs have passed
     // (WaitForever: no limit). It may return early; the core looks again and waits again. A
-    // readable descriptor is handed to Win16HostDescriptorReadable.
-    void (*waitForEvents)(DWORD timeoutMs, std::span<const int> fds);
+    // readable descriptor is handed to Win16HostDescriptorReadable. The timer that ends the wait
+    // is due again every periodMs after it (0: none), so a host may keep one repeating wake-up.
+    void (*waitForEvents)(DWORD timeoutMs, DWORD periodMs, std::span<const int> fds);
     // MessageBeep: 0xFFFF the plain bell, MB_OK and the MB_ICON values the matching sounds.
     void (*beep)(UINT type);
 

@@ -35,15 +35,37 @@ bool RunDeferred() {
     return !calls.empty();
 }
 
-// The timer and the sockets' notifiers are made once: the program waits every second.
+// The timer and the sockets' notifiers are made once: the program waits every second. The
+// timer repeats with the period of the core's timer, so that the wait for each tick finds it
+// armed already, as a Qt program's own timer is, instead of registering it with Qt anew.
 struct Waiting {
     QTimer due;
+    DWORD period = 0;  // of the core's timer it serves
+    DWORD serving = 0; // the tick count at which that timer is next due; it fires then or later
     std::map<int, std::unique_ptr<QSocketNotifier>> sockets;
 
     Waiting() {
-        due.setSingleShot(true);
         due.setTimerType(Qt::PreciseTimer); // a coarse timer may fire early and wake twice
-        QObject::connect(&due, &QTimer::timeout, WakeCore);
+        QObject::connect(&due, &QTimer::timeout, [this] {
+            DWORD now = GetTickCount();
+            // The first wait ran to the next tick; from this tick on it repeats by the period.
+            if (static_cast<DWORD>(due.interval()) != period) due.start(static_cast<int>(period));
+            serving += period;
+            if (static_cast<int32_t>(serving - now) < 0) serving = now + period; // as the core does
+            WakeCore();
+        });
+    }
+
+    void Arm(DWORD timeoutMs, DWORD periodMs) {
+        if (timeoutMs == WaitForever) {
+            due.stop();
+            return;
+        }
+        DWORD at = GetTickCount() + timeoutMs;
+        if (due.isActive() && period == periodMs && serving == at) return;
+        period = periodMs;
+        serving = at;
+        due.start(static_cast<int>(timeoutMs));
     }
 
     // Notifiers for exactly these descriptors, made as they come and dropped as they go.
@@ -67,19 +89,17 @@ struct Waiting {
 
 } // namespace
 
-void WaitForQtEvents(DWORD timeoutMs, std::span<const int> fds) {
+void WaitForQtEvents(DWORD timeoutMs, DWORD periodMs, std::span<const int> fds) {
     RestoreRefusedMinimizes();
     if (RunDeferred()) return; // what the person did while a message box of Qt's own ran
     static Waiting *waiting = new Waiting; // for the whole run, as Qt is
     waiting->Watch(fds);
-    if (timeoutMs != WaitForever)
-        waiting->due.start(static_cast<int>(std::min<DWORD>(timeoutMs, INT32_MAX)));
+    waiting->Arm(timeoutMs, periodMs);
     QtHost().waiting = true;
     QtHost().woken = false;
     while (!QtHost().woken)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QtHost().waiting = false;
-    waiting->due.stop();
     // Objects that Qt let go of outside its handlers, which a loop of Qt's own would delete
     // when it runs again.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
