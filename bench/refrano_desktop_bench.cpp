@@ -2,8 +2,9 @@
 // two are run alternately, pair by pair, and each figure is the median of the pairs' ratios.
 // Start: the wall time and the processor time (user and system, all threads) from the start to
 // the first quote painted. Memory: resident memory after some minutes of 1 s show-and-hide
-// cycles. Idle: processor time and system calls per second while hidden, against a bare window
-// whose only work once hidden is a one-second timer. Run it on an X display with a window
+// cycles. Idle: processor time per second while hidden, over spans of the idle time, each span
+// a pair, and the system calls per second, against a bare window whose only work once hidden is
+// a one-second timer. Run it on an X display with a window
 // manager (bench/refrano-desktop sets one up); the system calls are counted with strace.
 //
 // Usage: refrano_desktop_bench REFRANO BARE_WINDOW [pairs] [memory-minutes] [idle-seconds]
@@ -291,12 +292,19 @@ int main(int argc, char **argv) {
         for (const Program *p : {&refrano, &bare})
             WaitFor(display, *p, state);
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    double oursBefore = CpuMs(idle), theirsBefore = CpuMs(timer);
-    std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
-    double oursUs = (CpuMs(idle) - oursBefore) * 1e3 / idleSeconds;
-    double theirsUs = (CpuMs(timer) - theirsBefore) * 1e3 / idleSeconds;
-    printf("hidden, per second (one tick of the timer), over %d s:\n", idleSeconds);
-    PrintPaired("processor time:", "us", {oursUs}, {theirsUs}, 1.0);
+    // The idle time in as many spans as there are pairs, each a pair: the load of the machine
+    // moves while they run, and the median of the spans' ratios is what stays.
+    int spans = std::max(1, std::min(pairs, idleSeconds / 2));
+    double spanSeconds = static_cast<double>(idleSeconds) / spans;
+    std::vector<double> oursUs, theirsUs;
+    for (int i = 0; i < spans; ++i) {
+        double oursBefore = CpuMs(idle), theirsBefore = CpuMs(timer);
+        std::this_thread::sleep_for(std::chrono::duration<double>(spanSeconds));
+        oursUs.push_back((CpuMs(idle) - oursBefore) * 1e3 / spanSeconds);
+        theirsUs.push_back((CpuMs(timer) - theirsBefore) * 1e3 / spanSeconds);
+    }
+    printf("hidden, per second (one tick of the timer), %d spans of %.1f s:\n", spans, spanSeconds);
+    PrintPaired("processor time:", "us", oursUs, theirsUs, 1.0);
     if (HaveStrace()) {
         std::string folder = Folders().front();
         pid_t oursCounter = CountSystemCalls(idle, folder + "/refrano.strace");

@@ -28,11 +28,12 @@ namespace {
 
 // Calls made meanwhile may defer more; those run at the next wait's start.
 bool RunDeferred() {
+    if (QtHost().deferred.empty()) return false;
     std::vector<std::function<void()>> calls = std::move(QtHost().deferred);
     QtHost().deferred.clear();
     for (auto &call : calls)
         call();
-    return !calls.empty();
+    return true;
 }
 
 // The timer and the sockets' notifiers are made once: the program waits every second. The
@@ -46,12 +47,11 @@ struct Waiting {
 
     Waiting() {
         due.setTimerType(Qt::PreciseTimer); // a coarse timer may fire early and wake twice
+        // The first wait ran to the next tick; from this tick on it repeats by the period. A tick
+        // that came a period late or more moves the core's steps: the next wait starts anew.
         QObject::connect(&due, &QTimer::timeout, [this] {
-            DWORD now = GetTickCount();
-            // The first wait ran to the next tick; from this tick on it repeats by the period.
             if (static_cast<DWORD>(due.interval()) != period) due.start(static_cast<int>(period));
             serving += period;
-            if (static_cast<int32_t>(serving - now) < 0) serving = now + period; // as the core does
             WakeCore();
         });
     }
