@@ -5,9 +5,11 @@
 #include "module_search.h"
 #include "program_image.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -19,26 +21,50 @@ namespace {
 // Far beyond any NE image: a file larger than this is no module.
 constexpr off_t LargestModuleFile = 64 << 20;
 
+bool ReadExactly(int fd, uint8_t *into, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::read(fd, into + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+// The rest of the file is exactly these bytes.
+bool HoldsImage(int fd, std::span<const uint8_t> image) {
+    uint8_t piece[4096];
+    for (size_t at = 0; at < image.size(); at += sizeof piece) {
+        size_t n = std::min(sizeof piece, image.size() - at);
+        if (!ReadExactly(fd, piece, n) || memcmp(piece, image.data() + at, n) != 0) return false;
+    }
+    return true;
+}
+
+enum class ModuleFile { Unreadable, SameAsBuiltIn, Read };
+
 // The whole file, when it is a regular file of a size a module can have. Opened without
-// waiting, so that a FIFO in its place cannot hold the start.
-bool ReadModuleFile(const char *path, std::vector<uint8_t> *bytes) {
+// waiting, so that a FIFO in its place cannot hold the start. A file that holds the very image
+// built into the program, as an installed or freshly built module does, is only compared: the
+// built-in bytes serve, and the program keeps no second copy of them.
+ModuleFile ReadModuleFile(const char *path, std::span<const uint8_t> builtIn,
+                          std::vector<uint8_t> *bytes) {
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return ModuleFile::Unreadable;
     struct stat status;
-    bool read =
-        fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= LargestModuleFile;
-    if (read) {
-        bytes->resize(size_t(status.st_size));
-        size_t done = 0;
-        while (read && done < bytes->size()) {
-            ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            read = n > 0;
-            if (read) done += size_t(n);
+    ModuleFile found = ModuleFile::Unreadable;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= LargestModuleFile) {
+        auto size = size_t(status.st_size);
+        if (size == builtIn.size() && HoldsImage(fd, builtIn)) {
+            found = ModuleFile::SameAsBuiltIn;
+        } else if (lseek(fd, 0, SEEK_SET) == 0) {
+            bytes->resize(size);
+            if (ReadExactly(fd, bytes->data(), size)) found = ModuleFile::Read;
         }
     }
     close(fd);
-    return read;
+    return found;
 }
 
 // A module's file is known by its name in capitals, as DOS wrote it.
@@ -60,8 +86,10 @@ HINSTANCE Win16LoadProgramInstance(const char *program, std::span<const uint8_t>
         !FindModuleFile(program, name.lowerCase.c_str(), ModuleFileName(name.module).c_str(), path,
                         sizeof path))
         return Win16LoadInstance(builtIn);
-    if (ReadModuleFile(path, &fileImage)) {
-        HINSTANCE instance = Win16LoadInstance(fileImage);
+    ModuleFile found = ReadModuleFile(path, builtIn, &fileImage);
+    if (found != ModuleFile::Unreadable) {
+        HINSTANCE instance = Win16LoadInstance(
+            found == ModuleFile::SameAsBuiltIn ? builtIn : std::span<const uint8_t>(fileImage));
         if (instance) return instance;
     }
     fprintf(stderr, "%s: %s is not a valid module; using the one built in\n", program, path);

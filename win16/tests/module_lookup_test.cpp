@@ -1,10 +1,13 @@
-// The program's instance loaded from its module file beside the program, and the built-in
-// image taken, with one line on standard error, when the file found is no module.
+// The program's instance loaded from its module file beside the program, the built-in image
+// taken when the file holds the same bytes, and taken with one line on standard error when the
+// file found is no module.
 #include "process.h"
 #include "program_image.h"
 #include "scratch_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <string>
 #include <sys/stat.h>
@@ -45,6 +48,30 @@ class ModuleLookupTest : public ::testing::Test {
 TEST_F(ModuleLookupTest, TheFileBesideTheProgramIsItsInstance) {
     dir.Write("PRUEBA.EXE", ModuleSaying("Del fichero"));
     EXPECT_EQ(Load(), std::make_pair(std::string("Del fichero"), std::string()));
+}
+
+// A file that holds the image built in is only compared: the instance reads the built-in bytes,
+// so that the program keeps no second copy of them.
+TEST_F(ModuleLookupTest, AFileThatHoldsTheBuiltInImageIsOnlyCompared) {
+    dir.Write("PRUEBA.EXE", builtInBytes);
+    HINSTANCE instance = Win16LoadProgramInstance((dir / "prueba").c_str(), builtIn);
+    ASSERT_NE(instance, 0);
+    // A change in the built-in bytes is what the instance says now.
+    const std::string word = "Incorporado";
+    auto at = std::search(builtIn.begin(), builtIn.end(), word.begin(), word.end());
+    ASSERT_NE(at, builtIn.end());
+    at[word.size() - 1] = 'a';
+    char text[64] = "";
+    LoadString(instance, 1, text, sizeof text);
+    EXPECT_STREQ(text, "Incorporada");
+}
+
+// Of the same size, but not the same bytes: the file is the instance.
+TEST_F(ModuleLookupTest, AFileOfTheBuiltInSizeThatDiffersIsRead) {
+    std::string other = ModuleSaying("Incorporadx");
+    ASSERT_EQ(other.size(), builtInBytes.size());
+    dir.Write("PRUEBA.EXE", other);
+    EXPECT_EQ(Load(), std::make_pair(std::string("Incorporadx"), std::string()));
 }
 
 // Whatever stands in the module's place, the program starts on its own copy and says why once.
