@@ -41,6 +41,12 @@ struct Program {
     std::string title;
 };
 
+// A window listed a moment ago may be gone by the time it is asked about, as the programs end
+// and start: the call fails, and that is no fault of the bench.
+int IgnoreXError(Display *, XErrorEvent *) {
+    return 0;
+}
+
 std::vector<Window> ManagedWindows(Display *display) {
     Atom list = XInternAtom(display, "_NET_CLIENT_LIST", False), type = None;
     int format = 0;
@@ -251,6 +257,7 @@ int main(int argc, char **argv) {
         fprintf(stderr, "%s: no X display\n", argv[0]);
         return 1;
     }
+    XSetErrorHandler(IgnoreXError);
 
     // Alternately, each pair in the other order, so that neither side always goes first.
     std::vector<double> oursWall, theirsWall, oursCpu, theirsCpu;
