@@ -48,9 +48,13 @@ struct Waiting {
     Waiting() {
         due.setTimerType(Qt::PreciseTimer); // a coarse timer may fire early and wake twice
         // The first wait ran to the next tick; from this tick on it repeats by the period. A tick
-        // that came a period late or more moves the core's steps: the next wait starts anew.
+        // that came a period late or more moves the core's steps: the next wait starts anew. A
+        // timer of no period is always due, and repeating it would spin.
         QObject::connect(&due, &QTimer::timeout, [this] {
-            if (static_cast<DWORD>(due.interval()) != period) due.start(static_cast<int>(period));
+            if (period == 0)
+                due.stop();
+            else if (static_cast<DWORD>(due.interval()) != period)
+                due.start(static_cast<int>(period));
             serving += period;
             WakeCore();
         });
