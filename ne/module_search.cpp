@@ -51,6 +51,16 @@ bool InDirectoryOf(const char *program, const char *fileName, char *path, size_t
     return Exists(path, Join(path, size, {{program, length}, fileName}));
 }
 
+// The running program's path, every link resolved, is read into path itself, and its name
+// replaced there: a path that may have been cut is no place to look.
+bool BesideRunningProgram(const char *fileName, char *path, size_t size) {
+    ssize_t length = readlink("/proc/self/exe", path, size);
+    if (length <= 0 || size_t(length) >= size) return false;
+    path[length] = '\0';
+    size_t directory = DirectoryLength(path);
+    return directory > 0 && Exists(path, Join(path + directory, size - directory, {fileName}));
+}
+
 // A data folder counts only as an absolute path; an empty or relative one is ignored.
 bool InDataFolder(std::string_view base, const char *folder, const char *fileName, char *path,
                   size_t size) {
@@ -102,12 +112,7 @@ bool UserDataFolder(const char *folder, char *path, size_t size) {
 bool FindModuleFile(const char *ownPath, const char *folder, const char *fileName, char *path,
                     size_t size) {
     if (ownPath != nullptr && InDirectoryOf(ownPath, fileName, path, size)) return true;
-    char self[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", self, sizeof self);
-    if (length > 0 && size_t(length) < sizeof self) {
-        self[length] = '\0';
-        if (InDirectoryOf(self, fileName, path, size)) return true;
-    }
+    if (BesideRunningProgram(fileName, path, size)) return true;
     if (InUserDataFolder(folder, fileName, path, size)) return true;
     if (Exists(path, InstalledModulePath(folder, fileName, path, size))) return true;
     if (InSystemDataFolders(folder, fileName, path, size)) return true;
