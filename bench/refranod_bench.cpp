@@ -17,7 +17,6 @@ void OpenAndIndex(benchmark::State &state) {
             break;
         }
         benchmark::DoNotOptimize(index.count);
-        ReleaseStringBlockIndex(&index);
         CloseResourceFile(&file);
     }
 }
@@ -31,13 +30,12 @@ void ListWholeCollection(benchmark::State &state) {
         LoadStringBlockIndex(&index, &file, ne::StringType) != 0) {
         state.SkipWithError("REFRANO.EXE cannot be read");
     } else {
-        static ConsoleOutput out = {sink, TerminalCharset::Utf8};
+        static ConsoleOutput out = {.stream = sink, .charset = TerminalCharset::Utf8};
         for (auto _ : state) {
             ListAllQuotes(&file, index, "%", &out);
             FlushConsole(&out);
         }
     }
-    ReleaseStringBlockIndex(&index);
     CloseResourceFile(&file);
     if (sink != nullptr) fclose(sink);
 }

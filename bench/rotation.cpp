@@ -1,9 +1,12 @@
 // Runs programs in rotation, each round every program once, and prints each one's median wall
 // time: a machine that slows down or speeds up during the run affects all of them alike. Each
 // round takes them in a new order (the same every run), so that none always follows the same
-// neighbour: a program run after a heavy one finds the caches cold.
+// neighbour: a program run after a heavy one finds the caches cold. A ratio asked for is the
+// median of its rounds' ratios, each taken within one round: the pairs share the machine's state.
 //
-//   rotation ROUNDS NAME PROGRAM [ARG...] -- NAME PROGRAM [ARG...] -- ...
+//   rotation ROUNDS [--ratio NAME/NAME]... NAME PROGRAM [ARG...] -- NAME PROGRAM [ARG...] -- ...
+//
+// Prints "NAME MEDIAN" for each program, then "NAME/NAME RATIO" for each ratio.
 //
 // Output goes to /dev/null, input comes from it; no shell stands between.
 #include <algorithm>
@@ -52,6 +55,12 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+const Contender *Find(const std::vector<Contender> &contenders, const std::string &name) {
+    for (const Contender &c : contenders)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -60,8 +69,12 @@ int main(int argc, char **argv) {
         return 2;
     }
     int rounds = atoi(argv[1]);
+    std::vector<std::string> ratios;
+    int first = 2;
+    for (; first + 1 < argc && strcmp(argv[first], "--ratio") == 0; first += 2)
+        ratios.push_back(argv[first + 1]);
     std::vector<Contender> contenders;
-    for (int i = 2; i < argc; i++) {
+    for (int i = first; i < argc; i++) {
         if (contenders.empty() || strcmp(argv[i], "--") == 0) {
             if (strcmp(argv[i], "--") == 0) i++;
             if (i >= argc) break;
@@ -97,5 +110,19 @@ int main(int argc, char **argv) {
     }
     for (const Contender &c : contenders)
         printf("%s %.1f\n", c.name.c_str(), Median(c.microseconds));
+    for (const std::string &ratio : ratios) {
+        size_t slash = ratio.find('/');
+        const Contender *over = Find(contenders, ratio.substr(0, slash));
+        const Contender *under =
+            slash == std::string::npos ? nullptr : Find(contenders, ratio.substr(slash + 1));
+        if (over == nullptr || under == nullptr) {
+            fprintf(stderr, "no such ratio: %s\n", ratio.c_str());
+            return 2;
+        }
+        std::vector<double> byRound;
+        for (size_t i = 0; i < over->microseconds.size(); i++)
+            byRound.push_back(over->microseconds[i] / under->microseconds[i]);
+        printf("%s %.3f\n", ratio.c_str(), Median(byRound));
+    }
     return 0;
 }

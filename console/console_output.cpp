@@ -53,6 +53,19 @@ const ConvertedCharacter &Converted(ConsoleOutput *out, ConvertedCharacter *slot
     return *slot;
 }
 
+// The ASCII bytes text starts with, looked at eight at a time while none has its high bit set.
+size_t AsciiRunLength(const char *text, size_t length) {
+    constexpr uint64_t HighBits = 0x8080808080808080u;
+    size_t i = 0;
+    for (uint64_t word; length - i >= sizeof word; i += sizeof word) {
+        memcpy(&word, text + i, sizeof word);
+        if ((word & HighBits) != 0) break;
+    }
+    while (i < length && static_cast<unsigned char>(text[i]) < FirstNonAscii)
+        i++;
+    return i;
+}
+
 void PutCharacter(ConsoleOutput *out, char16_t c, ConvertedCharacter *slot) {
     if (out->charset == TerminalCharset::Utf8) {
         Reserve(out, MaxUtf8Length);
@@ -95,8 +108,7 @@ void PutText(ConsoleOutput *out, const char *text, size_t length) {
     }
     // ASCII goes out in runs, so a long plain text costs few copies.
     for (size_t start = 0, i = 0; start < length; start = ++i) {
-        while (i < length && static_cast<unsigned char>(text[i]) < FirstNonAscii)
-            i++;
+        i += AsciiRunLength(text + i, length - i);
         PutRaw(out, text + start, i - start);
         if (i == length) break;
         unsigned char byte = static_cast<unsigned char>(text[i]);

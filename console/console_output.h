@@ -25,11 +25,13 @@ struct ConvertedCharacter {
 struct ConsoleOutput {
     // Every field starts as zero bytes, so that a static record needs no clearing at the start.
     FILE *stream = nullptr;
+    // Beside the stream, which is set at the start: the first look at the count then faults in
+    // no page of its own.
+    size_t used = 0;
     TerminalCharset charset = TerminalCharset::CodePage850;
     bool noColour = false;       // NO_COLOR: the box without its colour sequences
     iconv_t converter = nullptr; // none
     ConvertedCharacter fromText[128] = {}, fromGlyph[128] = {};
-    size_t used = 0;
     char buffer[ConsoleBufferSize] = {};
 };
 

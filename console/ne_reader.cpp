@@ -2,7 +2,6 @@
 #include "ne_reader.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -68,6 +67,8 @@ void CloseResourceFile(ResourceFile *file) {
 }
 
 int16_t LoadStringBlockIndex(StringBlockIndex *index, ResourceFile *file, uint16_t type) {
+    index->count = 0;
+    index->blocks = 0;
     size_t at = file->tablePosition + ne::AlignmentShiftSize;
     NeTypeRecord record;
     NeCheck found;
@@ -76,51 +77,37 @@ int16_t LoadStringBlockIndex(StringBlockIndex *index, ResourceFile *file, uint16
     }
     if (found != NeCheck::Valid) return CodeOf(found);
 
-    // The index numbers its entries in 16 signed bits: a larger count cannot be held.
     int16_t count = int16_t(record.count);
     if (count < 0) return 2;
-    size_t entriesSize = size_t(count) * sizeof(StringBlockEntry);
-    size_t padding = (alignof(uint16_t) - entriesSize % alignof(uint16_t)) % alignof(uint16_t);
-    char *memory = static_cast<char *>(
-        calloc(1, entriesSize + padding + (LastStringBlock + 1u) * sizeof(uint16_t)));
-    if (memory == nullptr) return 2;
-    index->entries = reinterpret_cast<StringBlockEntry *>(memory);
-    index->byNumber = reinterpret_cast<uint16_t *>(memory + entriesSize + padding);
-    index->count = count;
-
     for (int16_t i = 0; i < count; i++) {
         NeResourceRecord resource;
         if (!ReadNeResourceRecord(file->image, record, uint16_t(i), &resource)) {
-            ReleaseStringBlockIndex(index);
+            index->blocks = 0;
             errno = 0;
             return -1;
         }
-        StringBlockEntry &entry = index->entries[i];
-        entry.named = !ne::IsIntegerId(resource.id);
-        entry.blockId = entry.named ? resource.id : ne::IdNumber(resource.id);
-        entry.offset = resource.offset;
-        // The first of two entries for one block is the one read.
-        if (!entry.named && entry.blockId <= LastStringBlock && index->byNumber[entry.blockId] == 0)
-            index->byNumber[entry.blockId] = uint16_t(i + 1);
+        if (!ne::IsIntegerId(resource.id) || ne::IdNumber(resource.id) > LastStringBlock) continue;
+        uint16_t block = ne::IdNumber(resource.id);
+        // Slots are cleared as the blocks reach them, so a file's index costs its own pages.
+        if (block >= index->blocks) {
+            memset(&index->placeOf[index->blocks], 0,
+                   (block + 1u - index->blocks) * sizeof index->placeOf[0]);
+            index->blocks = uint16_t(block + 1);
+        }
+        // The first of two resources for one block is the one read.
+        if (index->placeOf[block] == 0) index->placeOf[block] = BlockPresent | resource.offset;
     }
+    index->count = count;
     return 0;
-}
-
-void ReleaseStringBlockIndex(StringBlockIndex *index) {
-    free(index->entries);
-    index->entries = nullptr;
-    index->byNumber = nullptr;
-    index->count = 0;
 }
 
 int16_t ReadString(const ResourceFile *file, const StringBlockIndex &index, int16_t n, char *buffer,
                    int16_t size) {
     uint16_t number = uint16_t(n);
-    if (index.byNumber == nullptr) return 0;
-    uint16_t slot = index.byNumber[ne::StringBlockId(number)];
-    if (slot == 0) return 0;
+    uint16_t block = ne::StringBlockId(number);
+    if (block >= index.blocks || index.placeOf[block] == 0) return 0;
 
-    size_t position = size_t(index.entries[slot - 1].offset) * file->unit;
+    size_t position = size_t(index.placeOf[block] & ~BlockPresent) * file->unit;
     NeCountedString string;
     if (position > file->image.size() ||
         !FindBlockString(file->image.subspan(position), number % ne::StringsPerBlock, &string)) {

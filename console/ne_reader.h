@@ -18,32 +18,31 @@ struct ResourceFile {
     uint16_t unit = 0;          // alignment unit: 1 << shift count
 };
 
-struct StringBlockEntry {
-    bool named;       // the resource's id is a name, not a number
-    uint16_t blockId; // block number k for a numbered block, else the id word as stored
-    uint16_t offset;  // in alignment units
-};
-
-// Every block a string number can name: 16-bit numbers, sixteen to a block.
-inline constexpr uint16_t LastStringBlock = ne::StringBlockId(UINT16_MAX);
-
-struct StringBlockIndex {
-    int16_t count = 0;
-    StringBlockEntry *entries = nullptr; // owned; ReleaseStringBlockIndex frees it
-    // By block number: 1 + the position in entries of its first numbered entry, 0 for none.
-    uint16_t *byNumber = nullptr; // in the same allocation as entries
-};
-
 // 0: ready. 1: not a Windows executable (an alignment shift above 15 counts as not one), or
 // not a regular file (a directory fails with EISDIR). -1: open or read failed. The file is
 // closed on any non-zero result.
 int16_t OpenResourceFile(const char *path, ResourceFile *file);
 void CloseResourceFile(ResourceFile *file);
 
-// 0: built, for a type of the format (ne::StringType). 1: no resources of this type. 2: the index
-// cannot be allocated. -1: the table runs past the end of the file, and the index is left empty.
+// Every block a string number can name: 16-bit numbers, sixteen to a block.
+inline constexpr uint16_t LastStringBlock = ne::StringBlockId(UINT16_MAX);
+
+// The string blocks by number, each with its place in the file. It has room for every block, so
+// that building it needs no allocator, and only the slots up to the highest block of the file are
+// written: the viewer keeps one in static storage, where the rest is never touched.
+struct StringBlockIndex {
+    int16_t count = 0;   // resources of the type
+    uint16_t blocks = 0; // slots in use: the highest numbered block + 1; 0 when empty
+    // BlockPresent with the block's offset in alignment units, or 0 for no block.
+    uint32_t placeOf[LastStringBlock + 1] = {};
+};
+inline constexpr uint32_t BlockPresent = 1u << 16;
+
+// 0: built, for a type of the format (ne::StringType). 1: no resources of this type. 2: more
+// resources than 16 signed bits number, which the index does not take. -1: the table runs past
+// the end of the file. Anything but 0 leaves the index empty. An index may be built again from
+// another file.
 int16_t LoadStringBlockIndex(StringBlockIndex *index, ResourceFile *file, uint16_t type);
-void ReleaseStringBlockIndex(StringBlockIndex *index);
 
 // Reads string n, cut to size - 1 characters and terminated. Gives the characters stored (0
 // also when its block is absent, leaving the buffer untouched) or -1 when the block runs past

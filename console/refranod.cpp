@@ -52,8 +52,9 @@ int16_t LoadResourceString(void *context, int16_t n, char *buffer, int16_t size)
 }
 
 // Static, and set at run time: a local static with a computed start would need the C++ runtime
-// library to guard it. Constant-initialized, so that its 64 KB buffer is not cleared at the
-// start: only the pages a run writes to are ever touched.
+// library to guard it. Constant-initialized, so that their buffers are not cleared at the start:
+// only the pages a run writes to are ever touched.
+constinit StringBlockIndex QuoteIndex;
 constinit ConsoleOutput StandardOutput;
 
 // Only the ASCII letters fold: the mode switches are ASCII whatever the locale.
@@ -133,13 +134,21 @@ std::string_view ListDelimiter(int argc, char **argv, TerminalCharset charset) {
     return std::string_view(argv[2], size_t(length > 0 ? length : 1));
 }
 
-// The collection's count entry as a decimal number, the standard way (0 when it is absent or
-// has no digits). A count below 1 means no quotes; one past 16 bits is held at the largest.
+// The collection's count entry as a decimal number, read as strtol reads one (blanks, then a
+// sign, then digits; 0 when it is absent or has none), without the locale's tables that strtol
+// pages in. A count below 1 means no quotes; one past 16 bits is held at the largest.
 int16_t ReadQuoteCount(QuoteStringSource source, char *buffer) {
     memset(buffer, 0, QuoteBufferSize); // a read that fails midway leaves no terminator
     source.load(source.context, IDS_QUOTE_COUNT, buffer, QuoteBufferSize);
-    long count = strtol(buffer, nullptr, 10);
-    return count > INT16_MAX ? INT16_MAX : count < 0 ? 0 : int16_t(count);
+    const char *c = buffer;
+    while (*c == ' ' || (*c >= '\t' && *c <= '\r'))
+        c++;
+    bool negative = *c == '-';
+    if (*c == '-' || *c == '+') c++;
+    long count = 0;
+    for (; *c >= '0' && *c <= '9' && count <= INT16_MAX; c++)
+        count = count * 10 + (*c - '0');
+    return negative ? 0 : count > INT16_MAX ? INT16_MAX : int16_t(count);
 }
 
 bool EndsWithContinuationMark(const char *entry, int16_t length) {
@@ -197,18 +206,16 @@ int16_t ShowFromFile(ConsoleMode mode, int argc, char **argv, const char *path, 
     if (result == 1) printf("%s no es un ejecutable de Windows\n", path);
     if (result != 0) return result;
 
-    StringBlockIndex index;
     errno = 0;
-    result = LoadStringBlockIndex(&index, &file, ne::StringType);
+    result = LoadStringBlockIndex(&QuoteIndex, &file, ne::StringType);
     *cause = errno;
     if (result == 1) printf("%s no tiene strings (?!)\n", path);
     if (result == 2) printf("No tengo memoria, uoo\n");
     if (result == 0) {
-        result = RunMode(mode, argc, argv, &file, index, out);
+        result = RunMode(mode, argc, argv, &file, QuoteIndex, out);
         FlushConsole(out);
         if (result == 1) printf("%s no tiene citas\n", path);
     }
-    ReleaseStringBlockIndex(&index);
     CloseResourceFile(&file);
     return result;
 }

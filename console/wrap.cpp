@@ -87,14 +87,18 @@ void PrintWrapped(ConsoleOutput *out, const char *text, bool box) {
     }
     if (box) PutBoxEdge(out, "\033[37;1;47m", TopLeft, TopRight);
 
+    // The tokens of a line go out together, in one piece when the line is done.
     int16_t column = 0;
+    const char *line = text;
     for (int16_t len; (len = NextWrapToken(text)) != 0; text += len) {
         if (column + len > limit) {
+            PutText(out, line, size_t(text - line));
             if (box) {
                 FinishBoxLine(out, LineWidth, column);
             } else {
                 PutChar(out, '\n');
             }
+            line = text;
             column = 0;
         }
         if (box && column == 0) {
@@ -103,13 +107,13 @@ void PrintWrapped(ConsoleOutput *out, const char *text, bool box) {
         }
         bool endsLine = text[len - 1] == '\n';
         if (endsLine && box) {
-            PutText(out, text, size_t(len - 1));
+            PutText(out, line, size_t(text + len - 1 - line));
             FinishBoxLine(out, LineWidth, int16_t(column + len - 1));
-        } else {
-            PutText(out, text, size_t(len));
+            line = text + len;
         }
         column = endsLine ? 0 : int16_t(column + len);
     }
+    PutText(out, line, size_t(text - line));
 
     if (box) {
         if (column != 0) FinishBoxLine(out, LineWidth, column);

@@ -2,16 +2,33 @@
 #include "module_search.h"
 
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <pwd.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr char DefaultSystemDataDirs[] = "/usr/local/share:/usr/share";
+
+// The pieces one after another in path, always terminated; false when they do not fit. Not
+// snprintf: a quote on the console takes less time than printf's code takes to be paged in.
+bool Join(char *path, size_t size, std::initializer_list<std::string_view> pieces) {
+    size_t used = 0;
+    for (std::string_view piece : pieces) {
+        if (size - used <= piece.size()) {
+            path[used] = '\0';
+            return false;
+        }
+        memcpy(path + used, piece.data(), piece.size());
+        used += piece.size();
+    }
+    path[used] = '\0';
+    return true;
+}
 
 // The part of path up to and with its last '/' or '\'; 0 when it has neither.
 size_t DirectoryLength(const char *path) {
@@ -22,31 +39,39 @@ size_t DirectoryLength(const char *path) {
     return last == nullptr ? 0 : size_t(last + 1 - path);
 }
 
-// Writes the candidate into path; true when it fits and names something that exists.
-bool Exists(char *path, size_t size, int written) {
-    if (written < 0 || size_t(written) >= size) return false;
+// True when the candidate was written into path whole and names something that exists.
+bool Exists(const char *path, bool written) {
     struct stat status;
-    return stat(path, &status) == 0;
+    return written && stat(path, &status) == 0;
 }
 
 bool InDirectoryOf(const char *program, const char *fileName, char *path, size_t size) {
     size_t length = DirectoryLength(program);
     if (length == 0) return false;
-    return Exists(path, size, snprintf(path, size, "%.*s%s", int(length), program, fileName));
+    return Exists(path, Join(path, size, {{program, length}, fileName}));
+}
+
+// The running program's path, every link resolved, is read into path itself, and its name
+// replaced there: a path that may have been cut is no place to look.
+bool BesideRunningProgram(const char *fileName, char *path, size_t size) {
+    ssize_t length = readlink("/proc/self/exe", path, size);
+    if (length <= 0 || size_t(length) >= size) return false;
+    path[length] = '\0';
+    size_t directory = DirectoryLength(path);
+    return directory > 0 && Exists(path, Join(path + directory, size - directory, {fileName}));
 }
 
 // A data folder counts only as an absolute path; an empty or relative one is ignored.
-bool InDataFolder(const char *base, size_t baseLength, const char *folder, const char *fileName,
-                  char *path, size_t size) {
-    if (baseLength == 0 || base[0] != '/') return false;
-    return Exists(path, size,
-                  snprintf(path, size, "%.*s/%s/%s", int(baseLength), base, folder, fileName));
+bool InDataFolder(std::string_view base, const char *folder, const char *fileName, char *path,
+                  size_t size) {
+    if (base.empty() || base[0] != '/') return false;
+    return Exists(path, Join(path, size, {base, "/", folder, "/", fileName}));
 }
 
 bool InUserDataFolder(const char *folder, const char *fileName, char *path, size_t size) {
     char base[PATH_MAX];
     return UserDataFolder(folder, base, sizeof base) &&
-           Exists(path, size, snprintf(path, size, "%s/%s", base, fileName));
+           Exists(path, Join(path, size, {base, "/", fileName}));
 }
 
 bool InSystemDataFolders(const char *folder, const char *fileName, char *path, size_t size) {
@@ -55,53 +80,41 @@ bool InSystemDataFolders(const char *folder, const char *fileName, char *path, s
     for (const char *start = dirs;;) {
         const char *colon = strchr(start, ':');
         size_t length = colon == nullptr ? strlen(start) : size_t(colon - start);
-        if (InDataFolder(start, length, folder, fileName, path, size)) return true;
+        if (InDataFolder({start, length}, folder, fileName, path, size)) return true;
         if (colon == nullptr) return false;
         start = colon + 1;
     }
 }
 
-int InstalledModulePath(const char *folder, const char *fileName, char *path, size_t size) {
-    return snprintf(path, size, "%s/%s/%s", INSTALLED_DATA_DIR, folder, fileName);
+bool InstalledModulePath(const char *folder, const char *fileName, char *path, size_t size) {
+    return Join(path, size, {INSTALLED_DATA_DIR, "/", folder, "/", fileName});
 }
 
 } // namespace
 
 bool UserBaseFolder(const char *variable, const char *underHome, char *path, size_t size) {
     const char *set = getenv(variable);
-    int written = -1;
-    if (set != nullptr && set[0] == '/') {
-        written = snprintf(path, size, "%s", set);
-    } else {
-        const char *home = getenv("HOME");
-        if (home == nullptr || home[0] != '/') {
-            const passwd *entry = getpwuid(getuid());
-            home = entry != nullptr ? entry->pw_dir : nullptr;
-        }
-        if (home != nullptr && home[0] == '/')
-            written = snprintf(path, size, "%s/%s", home, underHome);
+    if (set != nullptr && set[0] == '/') return Join(path, size, {set});
+    const char *home = getenv("HOME");
+    if (home == nullptr || home[0] != '/') {
+        const passwd *entry = getpwuid(getuid());
+        home = entry != nullptr ? entry->pw_dir : nullptr;
     }
-    return written >= 0 && size_t(written) < size;
+    return home != nullptr && home[0] == '/' && Join(path, size, {home, "/", underHome});
 }
 
 bool UserDataFolder(const char *folder, char *path, size_t size) {
     char base[PATH_MAX];
-    if (!UserBaseFolder("XDG_DATA_HOME", ".local/share", base, sizeof base)) return false;
-    int written = snprintf(path, size, "%s/%s", base, folder);
-    return written >= 0 && size_t(written) < size;
+    return UserBaseFolder("XDG_DATA_HOME", ".local/share", base, sizeof base) &&
+           Join(path, size, {base, "/", folder});
 }
 
 bool FindModuleFile(const char *ownPath, const char *folder, const char *fileName, char *path,
                     size_t size) {
     if (ownPath != nullptr && InDirectoryOf(ownPath, fileName, path, size)) return true;
-    char self[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", self, sizeof self);
-    if (length > 0 && size_t(length) < sizeof self) {
-        self[length] = '\0';
-        if (InDirectoryOf(self, fileName, path, size)) return true;
-    }
+    if (BesideRunningProgram(fileName, path, size)) return true;
     if (InUserDataFolder(folder, fileName, path, size)) return true;
-    if (Exists(path, size, InstalledModulePath(folder, fileName, path, size))) return true;
+    if (Exists(path, InstalledModulePath(folder, fileName, path, size))) return true;
     if (InSystemDataFolders(folder, fileName, path, size)) return true;
     InstalledModulePath(folder, fileName, path, size);
     return false;

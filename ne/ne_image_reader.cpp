@@ -5,23 +5,6 @@
 
 #include <algorithm>
 
-uint16_t ReadU16(NeBytes bytes, size_t at) {
-    if (at > bytes.size() || bytes.size() - at < 2) return 0;
-    return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
-uint32_t ReadU32(NeBytes bytes, size_t at) {
-    return ReadU16(bytes, at) | static_cast<uint32_t>(ReadU16(bytes, at + 2)) << 16;
-}
-
-namespace {
-
-bool Holds(NeBytes bytes, size_t at, size_t length) {
-    return at <= bytes.size() && bytes.size() - at >= length;
-}
-
-} // namespace
-
 NeCheck FindNeResourceTable(NeBytes image, NeResourceTable *table) {
     // Too short for the word is no executable; taken as signed, 0x8000 and up is below 64.
     if (!Holds(image, ne::DosRelocationTableField, 2) ||
@@ -52,16 +35,6 @@ NeCheck NextNeType(NeBytes image, size_t *at, NeTypeRecord *type) {
     *type = {id, count, *at + ne::TypeRecordSize};
     *at = type->records + size_t(count) * ne::ResourceRecordSize;
     return NeCheck::Valid;
-}
-
-bool ReadNeResourceRecord(NeBytes image, const NeTypeRecord &type, uint16_t i,
-                          NeResourceRecord *record) {
-    size_t at = type.records + size_t(i) * ne::ResourceRecordSize;
-    if (!Holds(image, at, ne::ResourceRecordSize)) return false;
-    *record = {ReadU16(image, at + ne::ResourceOffsetField),
-               ReadU16(image, at + ne::ResourceLengthField),
-               ReadU16(image, at + ne::ResourceIdField)};
-    return true;
 }
 
 bool FindBlockString(NeBytes block, unsigned position, NeCountedString *string) {

@@ -4,15 +4,28 @@
 // outside it. The console viewer and the layer both read REFRANO.EXE through this.
 #pragma once
 
+#include "ne_format.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 using NeBytes = std::span<const uint8_t>;
 
-// Little-endian reads that give 0 beyond the end.
-uint16_t ReadU16(NeBytes bytes, size_t at);
-uint32_t ReadU32(NeBytes bytes, size_t at);
+// Whether length bytes at at lie inside bytes.
+inline bool Holds(NeBytes bytes, size_t at, size_t length) {
+    return at <= bytes.size() && bytes.size() - at >= length;
+}
+
+// Little-endian reads that give 0 beyond the end. Inline, as a whole table is read through them.
+inline uint16_t ReadU16(NeBytes bytes, size_t at) {
+    if (!Holds(bytes, at, 2)) return 0;
+    return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
+inline uint32_t ReadU32(NeBytes bytes, size_t at) {
+    return ReadU16(bytes, at) | static_cast<uint32_t>(ReadU16(bytes, at + 2)) << 16;
+}
 
 // What a look at the image finds.
 enum class NeCheck {
@@ -50,8 +63,15 @@ struct NeResourceRecord {
 };
 
 // Resource record i of the type; false when it runs past the image.
-bool ReadNeResourceRecord(NeBytes image, const NeTypeRecord &type, uint16_t i,
-                          NeResourceRecord *record);
+inline bool ReadNeResourceRecord(NeBytes image, const NeTypeRecord &type, uint16_t i,
+                                 NeResourceRecord *record) {
+    size_t at = type.records + size_t(i) * ne::ResourceRecordSize;
+    if (!Holds(image, at, ne::ResourceRecordSize)) return false;
+    *record = {ReadU16(image, at + ne::ResourceOffsetField),
+               ReadU16(image, at + ne::ResourceLengthField),
+               ReadU16(image, at + ne::ResourceIdField)};
+    return true;
+}
 
 struct NeCountedString {
     const uint8_t *characters;

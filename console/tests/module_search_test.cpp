@@ -125,4 +125,19 @@ TEST_F(ModuleSearchTest, APlaceWhosePathDoesNotFitIsPassedOver) {
     EXPECT_EQ(Found(longOwn), user + "/refrano/REFRANO.EXE");
 }
 
+// The room given is the room used: a path fits with its terminator, and one byte less passes
+// the place over (to the next, in a folder of a shorter name) with the result still terminated.
+TEST_F(ModuleSearchTest, APathFitsWithItsTerminatorOrNotAtAll) {
+    dir.Write("bin/REFRANO.EXE", "");
+    const std::string beside = own + "REFRANO.EXE";
+    for (size_t size : {beside.size() + 1, beside.size()}) {
+        std::string path(size, '?');
+        bool found = FindModuleFile((own + "refranod").c_str(), "refrano", "REFRANO.EXE",
+                                    path.data(), size);
+        ASSERT_NE(path.find('\0'), std::string::npos) << size;
+        path.resize(path.find('\0'));
+        EXPECT_EQ(found && path == beside, size > beside.size()) << size << ": " << path;
+    }
+}
+
 } // namespace

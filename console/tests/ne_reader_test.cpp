@@ -29,10 +29,7 @@ class NeReaderTest : public ::testing::Test {
     ResourceFile file;
     StringBlockIndex index;
 
-    void TearDown() override {
-        ReleaseStringBlockIndex(&index);
-        CloseResourceFile(&file);
-    }
+    void TearDown() override { CloseResourceFile(&file); }
 
     OpenResult Open(const Bytes &bytes) {
         WriteBytes(exe, bytes);
@@ -155,8 +152,6 @@ TEST_F(NeReaderTest, NamedStringBlocksAreNeverFound) {
     image.types = {{StringTypeId, {{1, StringBlock({{1, "uno"}})}, {2, StringBlock({})}}}};
     Load(image);
     ASSERT_EQ(index.count, 2);
-    EXPECT_EQ(index.entries[0].named, 1);
-    EXPECT_EQ(index.entries[0].blockId, 1);
 
     char buffer[8] = "intacto";
     EXPECT_EQ(ReadString(&file, index, 1, buffer, sizeof buffer), 0);
@@ -227,7 +222,29 @@ TEST_F(NeReaderTest, TypeCountsPastTheEndFailAsShortReads) {
     EXPECT_EQ(LoadStringBlockIndex(&index, &file, ne::StringType), -1);
     EXPECT_EQ(errno, 0);
     EXPECT_EQ(index.count, 0);
-    EXPECT_EQ(index.entries, nullptr);
+}
+
+// The index is kept for the next file, so nothing of the one before may show through.
+TEST_F(NeReaderTest, ARebuiltIndexKnowsOnlyTheNewFilesBlocks) {
+    Load(StringTableImage({{1, "uno"}, {17, "diecisiete"}}));
+    ASSERT_EQ(Read(17), "diecisiete");
+    CloseResourceFile(&file);
+    Load(StringTableImage({{1, "otro"}}));
+    EXPECT_EQ(Read(1), "otro");
+    char buffer[8];
+    EXPECT_EQ(ReadString(&file, index, 17, buffer, sizeof buffer), 0);
+}
+
+TEST_F(NeReaderTest, AnIndexWhoseRebuildFailedReadsNothing) {
+    Load(StringTableImage({{1, "uno"}}));
+    CloseResourceFile(&file);
+    Bytes bytes = BuildNeImage(StringTableImage({{1, "x"}}));
+    // The icon group type before the strings claims 65535 records.
+    PutWord(bytes, ResourceTableAt + ne::AlignmentShiftSize + ne::TypeCountField, 0xFFFF);
+    ASSERT_EQ(Open(bytes).code, 0);
+    EXPECT_EQ(LoadStringBlockIndex(&index, &file, ne::StringType), -1);
+    char buffer[8];
+    EXPECT_EQ(ReadString(&file, index, 1, buffer, sizeof buffer), 0);
 }
 
 TEST_F(NeReaderTest, BlockOffsetPastTheEndFailsTheRead) {
@@ -262,7 +279,6 @@ TEST_F(NeReaderTest, EveryTruncationGivesACodeNeverGarbage) {
                 good += read == text;
             }
             if (length == whole.size()) wholeReadsAll = good == int(strings.size());
-            ReleaseStringBlockIndex(&index);
         }
         CloseResourceFile(&file);
     }

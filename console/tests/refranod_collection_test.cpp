@@ -100,7 +100,6 @@ TEST_F(CollectionTest, EveryQuoteFitsTheBox) {
             }
         }
     }
-    ReleaseStringBlockIndex(&index);
     CloseResourceFile(&file);
 }
 

@@ -203,8 +203,8 @@ TEST_F(RefranodTest, EveryFailureHasItsMessageAndStatusInEveryMode) {
 }
 
 TEST_F(RefranodTest, CountWithoutQuotesStopsRandomModeListsNothing) {
-    for (const char *count :
-         std::initializer_list<const char *>{"", "0", "-3", "ninguna", nullptr}) {
+    for (const char *count : std::initializer_list<const char *>{
+             "", "0", "-3", "-99999999999999999999", "- 3", "ninguna", nullptr}) {
         std::map<int, std::string> strings = {{1, "Una cita"}};
         if (count != nullptr) strings[30000] = count;
         Strings(strings);
@@ -217,6 +217,15 @@ TEST_F(RefranodTest, CountWithoutQuotesStopsRandomModeListsNothing) {
         ProcessResult list = Run({"/l"});
         EXPECT_EQ(list.output, "");
         EXPECT_EQ(list.status, 0);
+    }
+}
+
+// The count is read as a C library reads a decimal number: blanks, a sign, then its digits.
+TEST_F(RefranodTest, CountIsReadAsADecimalNumber) {
+    for (const char *count : {"2", " 2", "\t\n+2", "2 citas", "02", "+0002x"}) {
+        Strings({{1, "Una"}, {2, "Dos"}, {3, "Tres"}, {30000, count}});
+        ProcessResult list = Run({"/l"});
+        EXPECT_EQ(list.output, "Una\n%\nDos\n%\n") << '"' << count << '"';
     }
 }
 

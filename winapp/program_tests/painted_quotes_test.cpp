@@ -70,7 +70,8 @@ TEST_F(PaintedQuotesTest, ResizingTheWindowRefitsItsHeight) {
         int lines; // text and author; 136 pixels of text at 200, 436 at 500
     } widths[] = {{200, 9 + 2}, {500, 3 + 1}, {300, 5 + 2}};
     for (auto [width, lines] : widths) {
-        HeadlessAct([this, width] { HeadlessUserMoves(window, {0, 0, width, 60}); });
+        // Named again for the lambda: clang before 16 cannot capture a structured binding.
+        HeadlessAct([this, w = width] { HeadlessUserMoves(window, {0, 0, w, 60}); });
         EXPECT_EQ(ClientHeight(window), lines * 13) << width;
         RECT outer;
         GetWindowRect(window, &outer);
