@@ -32,8 +32,6 @@ std::map<std::string, KnownProfile> &Known() {
 }
 
 int Holding = 0;
-// A held write waits for its file: asked before every wait of the program, mostly for nothing.
-bool SomePending = false;
 
 int64_t NowNs() {
     timespec now;
@@ -96,9 +94,7 @@ bool WriteProfileValue(const std::string &path, std::string_view section, std::s
     p.text = ParseProfileText(std::move(updated));
     p.read = FileReadResult::Read;
     p.pending = true;
-    if (Holding == 0) return Replace(path, p);
-    SomePending = true;
-    return true;
+    return Holding > 0 || Replace(path, p);
 }
 
 void HoldProfileWrites() {
@@ -110,8 +106,6 @@ void ReleaseProfileWrites() {
 }
 
 void WritePendingProfiles() {
-    if (!SomePending) return;
-    SomePending = false;
     for (auto &[path, p] : Known())
         if (p.pending) Replace(path, p);
 }

@@ -16,7 +16,7 @@
 #include <memory>
 
 void WakeCore() {
-    if (QtHost().waiting) QtHost().woken = true;
+    QtHost().woken = true;
 }
 
 void DeferToCore(std::function<void()> call) {
@@ -99,11 +99,9 @@ void WaitForQtEvents(DWORD timeoutMs, DWORD periodMs, std::span<const int> fds) 
     static Waiting *waiting = new Waiting; // for the whole run, as Qt is
     waiting->Watch(fds);
     waiting->Arm(timeoutMs, periodMs);
-    QtHost().waiting = true;
     QtHost().woken = false;
     while (!QtHost().woken)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QtHost().waiting = false;
     // Objects that Qt let go of outside its handlers, which a loop of Qt's own would delete
     // when it runs again.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -61,8 +61,7 @@ struct QtHostState {
     std::map<HWND, QtControl> controls;
     std::map<HWND, QtLabel> lastLabel;           // of each dialog
     QObject *events = nullptr;                   // the filter on every widget of the host
-    bool waiting = false;                        // in waitForEvents
-    bool woken = false;                          // the wait is to end
+    bool woken = false;                          // the wait of waitForEvents is to end
     std::vector<std::function<void()>> deferred; // calls into the core, for when the wait ends
 };
 
