@@ -46,9 +46,11 @@ TEST_F(ProgramTest, AFirstStartShowsAQuoteThenHidesAndShowsTheNext) {
     std::vector<std::string> painted = PaintedRecord(window);
     ASSERT_GE(painted.size(), 2u);
     EXPECT_EQ(painted[0], "icon " + std::to_string(quoteState.iconNumber) + " at 8,0");
-    // The first line is the start of the quote.
+    // The first line is the start of the quote; a tab it opens with is laid out as indentation.
     std::string line = painted[1].substr(painted[1].find(": ") + 2);
-    EXPECT_EQ(QuoteText(first).rfind(line, 0), 0u) << painted[1];
+    std::string start = QuoteText(first);
+    start.erase(0, start.find_first_not_of('\t'));
+    EXPECT_EQ(start.rfind(line, 0), 0u) << painted[1];
     EXPECT_EQ(IniBytes(), Placement); // the height fit wrote the placement; nothing else yet
 
     ExpectPhase(10'000, "the quote's 10 seconds");
