@@ -3,9 +3,11 @@
 // names in _NET_WM_PID when it runs on this machine, else the one the X server knows as the
 // window's owner (the X-Resource extension: programs of the X toolkit set no _NET_WM_PID), and
 // that process's executable. A running screen saver or screen locker comes first, whatever
-// window had the focus before it.
+// window had the focus before it. The X-Resource library is loaded when it is first needed, not
+// at start.
 #include "ansi_text.h"
 #include "qt_host_state.h"
+#include "qt_library.h"
 #include "qt_screen_saver.h"
 
 #include <QWidget>
@@ -50,17 +52,32 @@ bool RunsHere(Display *display, Window window) {
     return theirs == ours;
 }
 
+struct ResourceExtension {
+    decltype(&XResQueryClientIds) queryClientIds = nullptr;
+    decltype(&XResGetClientPid) clientPid = nullptr;
+    decltype(&XResClientIdsDestroy) destroyClientIds = nullptr;
+};
+
+bool ResolveResource(void *library, ResourceExtension &c) {
+    return Resolve(library, "XResQueryClientIds", c.queryClientIds) &&
+           Resolve(library, "XResGetClientPid", c.clientPid) &&
+           Resolve(library, "XResClientIdsDestroy", c.destroyClientIds);
+}
+
 // The X server knows the process only of a program connected from this machine.
 std::optional<unsigned long> OwnerProcess(Display *display, Window window) {
+    std::optional<unsigned long> pid;
+    // Without the library no owner is known, as with a server without the extension.
+    const ResourceExtension *x = LibraryCalls("libXRes.so.1", ResolveResource);
+    if (!x) return pid;
     XResClientIdSpec request{window, XRES_CLIENT_ID_PID_MASK};
     long count = 0;
     XResClientIdValue *values = nullptr;
-    std::optional<unsigned long> pid;
-    if (XResQueryClientIds(display, 1, &request, &count, &values) != Success) return pid;
-    // XResGetClientPid gives -1 for the values that are not a process id.
+    if (x->queryClientIds(display, 1, &request, &count, &values) != Success) return pid;
+    // The process id is -1 for the values that are not one.
     for (long i = 0; i < count; ++i)
-        if (pid_t p = XResGetClientPid(&values[i]); p > 0) pid = static_cast<unsigned long>(p);
-    XResClientIdsDestroy(count, values);
+        if (pid_t p = x->clientPid(&values[i]); p > 0) pid = static_cast<unsigned long>(p);
+    x->destroyClientIds(count, values);
     return pid;
 }
 

@@ -1,10 +1,12 @@
 // The screen saver: the X server's own (the MIT screen-saver extension, which also sees a
 // saver started with `xset s activate`), or the desktop's screen-saver service on the session
 // bus (GNOME's, or the freedesktop one of KDE and others), which runs lockers the X server
-// knows nothing of.
+// knows nothing of. The extension's library is loaded when the saver is first asked about, at
+// the end of the first hidden phase, not at start.
 #include "qt_screen_saver.h"
 
 #include "qt_host_state.h"
+#include "qt_library.h"
 
 #ifdef WIN16_QT_DBUS
 #include <QDBusConnection>
@@ -16,14 +18,29 @@
 
 namespace {
 
+struct SaverExtension {
+    decltype(&XScreenSaverQueryExtension) queryExtension = nullptr;
+    decltype(&XScreenSaverAllocInfo) allocInfo = nullptr;
+    decltype(&XScreenSaverQueryInfo) queryInfo = nullptr;
+};
+
+bool ResolveSaver(void *library, SaverExtension &c) {
+    return Resolve(library, "XScreenSaverQueryExtension", c.queryExtension) &&
+           Resolve(library, "XScreenSaverAllocInfo", c.allocInfo) &&
+           Resolve(library, "XScreenSaverQueryInfo", c.queryInfo);
+}
+
 bool XServerSaverOn() {
     Display *display = QtX11Display();
+    if (!display) return false;
+    // Without the library the server's saver is not seen, as with a server without the extension.
+    const SaverExtension *x = LibraryCalls("libXss.so.1", ResolveSaver);
     int event = 0, error = 0;
-    if (!display || !XScreenSaverQueryExtension(display, &event, &error)) return false;
-    XScreenSaverInfo *info = XScreenSaverAllocInfo();
+    if (!x || !x->queryExtension(display, &event, &error)) return false;
+    XScreenSaverInfo *info = x->allocInfo();
     if (!info) return false;
-    bool on = XScreenSaverQueryInfo(display, DefaultRootWindow(display), info) &&
-              info->state == ScreenSaverOn;
+    bool on =
+        x->queryInfo(display, DefaultRootWindow(display), info) && info->state == ScreenSaverOn;
     XFree(info);
     return on;
 }

@@ -5,11 +5,11 @@
 // runs never use, so it is loaded at the first beep, not at start.
 #include "qt_sound.h"
 #include "qt_host_functions.h"
+#include "qt_library.h"
 
 #include <QApplication>
 
 #include <canberra.h>
-#include <dlfcn.h>
 #include <optional>
 
 namespace {
@@ -20,11 +20,6 @@ struct Canberra {
     decltype(&ca_context_play) play = nullptr;
 };
 
-template <typename Function> bool Resolve(void *library, const char *name, Function &function) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
-}
-
 // ALSA reports a missing card on standard error, about sixteen lines per sound, unless the
 // program takes its error reports; a beep without a card is no error here.
 using AlsaErrorHandler = void (*)(const char *file, int line, const char *function, int error,
@@ -32,13 +27,13 @@ using AlsaErrorHandler = void (*)(const char *file, int line, const char *functi
 void IgnoreAlsaError(const char *, int, const char *, int, const char *, ...) {}
 
 void QuietenAlsa() {
-    void *alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    void *alsa = OpenLibrary("libasound.so.2");
     int (*setHandler)(AlsaErrorHandler) = nullptr;
     if (alsa && Resolve(alsa, "snd_lib_error_set_handler", setHandler)) setHandler(IgnoreAlsaError);
 }
 
 std::optional<Canberra> LoadCanberra() {
-    void *library = dlopen("libcanberra.so.0", RTLD_LAZY | RTLD_LOCAL);
+    void *library = OpenLibrary("libcanberra.so.0");
     Canberra c;
     if (!library || !Resolve(library, "ca_context_create", c.create) ||
         !Resolve(library, "ca_context_change_props", c.changeProps) ||

@@ -144,6 +144,27 @@ TEST_F(QtHostTest, TheSoundChainIsLoadedAtTheFirstBeep) {
     EXPECT_TRUE(loaded());
 }
 
+// The screen-saver and X-Resource extensions' libraries come when the program first asks
+// which window is active, not at start; the X toolkit's editor in front sets no _NET_WM_PID, so
+// its program is known through the X-Resource extension.
+TEST_F(QtHostTest, TheXExtensionsComeWithTheFirstQuestionForTheActiveWindow) {
+    auto mapped = [this](const char *library) {
+        return ReadFileBytes("/proc/" + std::to_string(probe.pid) + "/maps").find(library) !=
+               std::string::npos;
+    };
+    StartProbe("100 120 300");
+    EXPECT_FALSE(mapped("/libXss.so"));
+    EXPECT_FALSE(mapped("/libXRes.so"));
+    Stop(probe);
+    std::string other;
+    Started editor = OtherProgramWithFocus(other);
+    StartProbe("100 120 300 watch");
+    EXPECT_TRUE(Said("active \\usr\\bin\\xmessage")) << probe.Output();
+    EXPECT_TRUE(mapped("/libXss.so"));
+    EXPECT_TRUE(mapped("/libXRes.so"));
+    Stop(editor);
+}
+
 // A window with a menu bar reads no image file to show itself, so no image format plugin
 // comes; Qt's translations come with the first dialog, and there is none yet.
 TEST_F(QtHostTest, TheWindowAloneLoadsNoImagePluginNorQtsTranslations) {
