@@ -81,6 +81,15 @@ QFont MakeFont(const LOGFONT &f) {
     return font;
 }
 
+// The average character is that of the alphabet, rounded, as Windows measured it for dialog
+// units: a font's own figure for it runs low for the wide faces of the desktop, whose texts
+// would then overflow the controls of a template made for MS Sans Serif. Each text drawn asks
+// for it: it is measured once, with the font.
+int16_t AverageWidth(const QFontMetrics &m) {
+    static const QString alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    return static_cast<int16_t>((m.horizontalAdvance(alphabet) / 26 + 1) / 2);
+}
+
 } // namespace
 
 // Each paint pass creates its fonts afresh; the desktop's fonts behind them are kept.
@@ -91,17 +100,13 @@ const QtFont &FontFor(const LOGFONT &f) {
     if (it != known.end()) return it->second;
     if (known.size() >= MaxKnownFonts) known.clear();
     QFont font = MakeFont(f);
-    return known.emplace(key, QtFont{font, QFontMetrics(font)}).first->second;
+    QFontMetrics metrics(font);
+    return known.emplace(key, QtFont{font, metrics, AverageWidth(metrics)}).first->second;
 }
 
-// The average character is that of the alphabet, rounded, as Windows measured it for dialog
-// units: a font's own figure for it runs low for the wide faces of the desktop, whose texts
-// would then overflow the controls of a template made for MS Sans Serif.
 HostFontMetrics QtFontMetrics(const LOGFONT &font) {
-    static const QString alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    const QFontMetrics &m = FontFor(font).metrics;
-    int average = (m.horizontalAdvance(alphabet) / 26 + 1) / 2;
-    return {static_cast<int16_t>(m.height()), static_cast<int16_t>(average)};
+    const QtFont &f = FontFor(font);
+    return {static_cast<int16_t>(f.metrics.height()), f.averageWidth};
 }
 
 int16_t QtTextWidth(const LOGFONT &font, const char *text, int16_t length) {

@@ -9,6 +9,7 @@
 struct QtFont {
     QFont font;
     QFontMetrics metrics;
+    int16_t averageWidth; // of the alphabet's letters, as dialog units take it
 };
 
 const QtFont &FontFor(const LOGFONT &font);

@@ -76,9 +76,10 @@ void QtDrawText(HWND window, RECT clip, int16_t x, int16_t y, const LOGFONT &fon
     if (!w) return;
     const QtFont &f = FontFor(font);
     QString s = AnsiToQString({text, static_cast<size_t>(length)});
-    Speak(*w, QRect(x, y, f.metrics.horizontalAdvance(s), f.metrics.height()), s);
+    int width = f.metrics.horizontalAdvance(s);
+    Speak(*w, QRect(x, y, width, f.metrics.height()), s);
     PaintOn(window, clip, [&](QPainter &p) {
-        p.fillRect(x, y, f.metrics.horizontalAdvance(s), f.metrics.height(), ColourOf(background));
+        p.fillRect(x, y, width, f.metrics.height(), ColourOf(background));
         p.setFont(f.font);
         p.setPen(ColourOf(textColour));
         p.drawText(x, y + f.metrics.ascent(), s);
