@@ -6,10 +6,11 @@
 #include "qt_host_functions.h"
 #include "qt_host_state.h"
 
+#include <QBasicTimer>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QSocketNotifier>
-#include <QTimer>
+#include <QTimerEvent>
 
 #include <algorithm>
 #include <map>
@@ -38,38 +39,22 @@ bool RunDeferred() {
 
 // The timer and the sockets' notifiers are made once: the program waits every second. The
 // timer repeats with the period of the core's timer, so that the wait for each tick finds it
-// armed already, as a Qt program's own timer is, instead of registering it with Qt anew.
-struct Waiting {
-    QTimer due;
-    DWORD period = 0;  // of the core's timer it serves
-    DWORD serving = 0; // the tick count at which that timer is next due; it fires then or later
-    std::map<int, std::unique_ptr<QSocketNotifier>> sockets;
-
-    Waiting() {
-        due.setTimerType(Qt::PreciseTimer); // a coarse timer may fire early and wake twice
-        // The first wait ran to the next tick; from this tick on it repeats by the period. A tick
-        // that came a period late or more moves the core's steps: the next wait starts anew. A
-        // timer of no period is always due, and repeating it would spin.
-        QObject::connect(&due, &QTimer::timeout, [this] {
-            if (period == 0)
-                due.stop();
-            else if (static_cast<DWORD>(due.interval()) != period)
-                due.start(static_cast<int>(period));
-            serving += period;
-            WakeCore();
-        });
-    }
-
+// armed already, as a Qt program's own timer is, instead of registering it with Qt anew. Its
+// ticks come straight to this object, with no signal in between.
+class Waiting : public QObject {
+  public:
     void Arm(DWORD timeoutMs, DWORD periodMs) {
         if (timeoutMs == WaitForever) {
             due.stop();
             return;
         }
+        // The core read the clock a moment before this: the tick it waits for may lie a
+        // millisecond after the one the timer serves and still be that one.
         DWORD at = GetTickCount() + timeoutMs;
-        if (due.isActive() && period == periodMs && serving == at) return;
+        if (due.isActive() && period == periodMs && static_cast<DWORD>(at - serving) <= 1) return;
         period = periodMs;
         serving = at;
-        due.start(static_cast<int>(timeoutMs));
+        Start(timeoutMs);
     }
 
     // Notifiers for exactly these descriptors, made as they come and dropped as they go.
@@ -88,6 +73,31 @@ struct Waiting {
             });
             sockets[fd] = std::move(notifier);
         }
+    }
+
+  protected:
+    // The first wait runs to the next tick; from this tick on it repeats by the period. A tick
+    // that came a period late or more moves the core's steps: the next wait starts anew. A
+    // timer of no period is always due, and repeating it would spin.
+    void timerEvent(QTimerEvent *) override {
+        if (period == 0)
+            due.stop();
+        else if (interval != period)
+            Start(period);
+        serving += period;
+        WakeCore();
+    }
+
+  private:
+    QBasicTimer due;
+    DWORD interval = 0; // the timer's; the period once it repeats by it
+    DWORD period = 0;   // of the core's timer it serves
+    DWORD serving = 0;  // the tick count at which that timer is next due; it fires then or later
+    std::map<int, std::unique_ptr<QSocketNotifier>> sockets;
+
+    void Start(DWORD ms) {
+        interval = ms;
+        due.start(static_cast<int>(ms), Qt::PreciseTimer, this); // a coarse one may fire early
     }
 };
 

@@ -201,7 +201,7 @@ bool Win16StartHost(int &argc, char **argv) {
     static std::vector<char *> arguments(argv, argv + argc + 1);
     static int count = argc;
     arguments[0] = name.data();
-    static QApplication *app = new QApplication(count, arguments.data());
+    static QApplication *app = StartSessionApplication(count, arguments.data());
     SayStartMessages();
     for (int i = 1; i <= count; ++i)
         argv[i] = arguments[i];
@@ -212,7 +212,6 @@ bool Win16StartHost(int &argc, char **argv) {
     UseApplicationStyle();
     static HostEvents events;
     QtHost().events = &events;
-    StartSessionWatch();
     Win16SetHost(&QtHostTable);
     return true;
 }

@@ -44,4 +44,6 @@ void UpdateQtControl(HWND control, const HostControlState &state);
 void FocusQtControl(HWND control);
 
 // qt_session_end.cpp
-void StartSessionWatch();
+class QApplication;
+// The application, which ends the session on its Quit event and on SIGTERM or SIGHUP.
+QApplication *StartSessionApplication(int &argc, char **argv);

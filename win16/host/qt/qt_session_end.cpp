@@ -39,12 +39,14 @@ void OnSignal(int signal) {
     _Exit(0); // Qt's own teardown belongs to a program that returns from its event loop
 }
 
-// The session manager's "die" reaches Qt as a Quit event for the application.
-class QuitWatch : public QObject {
+// The session manager's "die" reaches Qt as a Quit event sent to the application itself. Only
+// the application's own events come here: a filter on it would see every event of the program.
+class SessionApplication : public QApplication {
   public:
-    bool eventFilter(QObject *, QEvent *event) override {
+    using QApplication::QApplication;
+    bool event(QEvent *event) override {
         if (event->type() == QEvent::Quit) EndSession();
-        return false;
+        return QApplication::event(event);
     }
 };
 
@@ -80,8 +82,8 @@ void WatchSignals() {
 
 } // namespace
 
-void StartSessionWatch() {
+QApplication *StartSessionApplication(int &argc, char **argv) {
+    auto *app = new SessionApplication(argc, argv);
     WatchSignals();
-    static QuitWatch quit;
-    qApp->installEventFilter(&quit);
+    return app;
 }
