@@ -59,9 +59,8 @@ struct ResourceExtension {
 };
 
 bool ResolveResource(void *library, ResourceExtension &c) {
-    return Resolve(library, "XResQueryClientIds", c.queryClientIds) &&
-           Resolve(library, "XResGetClientPid", c.clientPid) &&
-           Resolve(library, "XResClientIdsDestroy", c.destroyClientIds);
+    return Resolve(library, "XResQueryClientIds", c.queryClientIds, "XResGetClientPid", c.clientPid,
+                   "XResClientIdsDestroy", c.destroyClientIds);
 }
 
 // The X server knows the process only of a program connected from this machine.

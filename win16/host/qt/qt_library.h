@@ -11,9 +11,14 @@ inline void *OpenLibrary(const char *soname) {
     return dlopen(soname, RTLD_LAZY | RTLD_LOCAL);
 }
 
-template <typename Function> bool Resolve(void *library, const char *name, Function &function) {
+// Each function by its name; false when any of them is missing.
+template <typename Function, typename... More>
+bool Resolve(void *library, const char *name, Function &function, More &...more) {
     function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
+    if constexpr (sizeof...(more) == 0)
+        return function != nullptr;
+    else
+        return function != nullptr && Resolve(library, more...);
 }
 
 // A record of a library's functions (each record type is one library's), filled by resolve at

@@ -25,9 +25,8 @@ struct SaverExtension {
 };
 
 bool ResolveSaver(void *library, SaverExtension &c) {
-    return Resolve(library, "XScreenSaverQueryExtension", c.queryExtension) &&
-           Resolve(library, "XScreenSaverAllocInfo", c.allocInfo) &&
-           Resolve(library, "XScreenSaverQueryInfo", c.queryInfo);
+    return Resolve(library, "XScreenSaverQueryExtension", c.queryExtension, "XScreenSaverAllocInfo",
+                   c.allocInfo, "XScreenSaverQueryInfo", c.queryInfo);
 }
 
 bool XServerSaverOn() {

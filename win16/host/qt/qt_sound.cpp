@@ -35,9 +35,8 @@ void QuietenAlsa() {
 std::optional<Canberra> LoadCanberra() {
     void *library = OpenLibrary("libcanberra.so.0");
     Canberra c;
-    if (!library || !Resolve(library, "ca_context_create", c.create) ||
-        !Resolve(library, "ca_context_change_props", c.changeProps) ||
-        !Resolve(library, "ca_context_play", c.play))
+    if (!library || !Resolve(library, "ca_context_create", c.create, "ca_context_change_props",
+                             c.changeProps, "ca_context_play", c.play))
         return std::nullopt;
     QuietenAlsa();
     return c;
