@@ -8,17 +8,22 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <thread>
 
 namespace {
 
 constexpr int ProbeWidth = 200, ProbeHeight = 100;
-// A manager that says it answers does so within milliseconds, but a busy machine may hold it
-// up far longer, and a frame taken as none would leave every outer rectangle short. The
-// connection's events are Qt's, so the property is polled rather than waited for.
-constexpr int AnswerPolls = 500;
-constexpr auto PollPeriod = std::chrono::milliseconds(4);
+// A manager that says it answers does so within a millisecond or so, but a busy machine may
+// hold it up far longer, and a frame taken as none would leave every outer rectangle short.
+// The connection's events are Qt's, so the property is polled rather than waited for: often
+// at first, where the answer usually comes and the first window waits for it, then less often.
+using Clock = std::chrono::steady_clock;
+constexpr auto AnswerWithin = std::chrono::seconds(2);
+constexpr auto FirstPollPeriod = std::chrono::microseconds(250);
+constexpr auto LongestPollPeriod = std::chrono::microseconds(4000);
 
 bool ManagerAnswersRequests(Display *display) {
     Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
@@ -54,13 +59,15 @@ QMargins AskManager(Display *display, bool resizable) {
     XFlush(display);
     Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
     QMargins frame;
-    for (int poll = 0; poll < AnswerPolls; ++poll) {
+    Clock::time_point deadline = Clock::now() + AnswerWithin;
+    for (auto period = FirstPollPeriod;; period = std::min(2 * period, LongestPollPeriod)) {
         std::vector<unsigned long> v = LongProperty(display, probe, extents, XA_CARDINAL);
         if (v.size() == 4) {
             frame = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3])); // left right top bottom
             break;
         }
-        std::this_thread::sleep_for(PollPeriod);
+        if (Clock::now() >= deadline) break;
+        std::this_thread::sleep_for(period);
     }
     XDestroyWindow(display, probe);
     XFlush(display);
