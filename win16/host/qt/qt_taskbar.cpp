@@ -9,18 +9,26 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 void KeepOutOfTaskbar(QWidget *frame) {
     Display *display = QtX11Display();
     if (!display || frame->isVisible()) return;
+    // The first show makes the native window here: it has no states yet to keep.
+    bool made = !frame->testAttribute(Qt::WA_WState_Created);
     Window window = frame->winId();
-    Atom property = XInternAtom(display, "_NET_WM_STATE", False);
-    std::vector<unsigned long> states = LongProperty(display, window, property, XA_ATOM);
-    for (const char *name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
-        Atom state = XInternAtom(display, name, False);
+    // The three names in one question to the server.
+    char *names[] = {const_cast<char *>("_NET_WM_STATE"),
+                     const_cast<char *>("_NET_WM_STATE_SKIP_TASKBAR"),
+                     const_cast<char *>("_NET_WM_STATE_SKIP_PAGER")};
+    Atom atoms[std::size(names)] = {};
+    if (!XInternAtoms(display, names, std::size(names), False, atoms)) return;
+    Atom property = atoms[0];
+    std::vector<unsigned long> states;
+    if (!made) states = LongProperty(display, window, property, XA_ATOM);
+    for (Atom state : {atoms[1], atoms[2]})
         if (std::find(states.begin(), states.end(), state) == states.end()) states.push_back(state);
-    }
     XChangeProperty(display, window, property, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(states.data()),
                     static_cast<int>(states.size()));
