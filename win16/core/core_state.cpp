@@ -3,12 +3,12 @@
 
 #include "letter_case.h"
 
-CoreState &Core() {
+[[gnu::hot]] CoreState &Core() {
     static CoreState state;
     return state;
 }
 
-const Win16Host &Host() {
+[[gnu::hot]] const Win16Host &Host() {
     return *Core().host;
 }
 
@@ -19,7 +19,7 @@ void Win16SetHost(const Win16Host *host) {
     Core().host = host;
 }
 
-Window *FindWindowRecord(HWND window) {
+[[gnu::hot]] Window *FindWindowRecord(HWND window) {
     auto it = Core().windows.find(window);
     return it == Core().windows.end() ? nullptr : &it->second;
 }

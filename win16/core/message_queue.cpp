@@ -1,6 +1,9 @@
 // The queue: sent messages run at once, nested; GetMessage gives posted messages in order,
 // then the quit request, then one WM_TIMER of a due timer, then WM_PAINT for a visible window
 // that needs it, and otherwise sleeps in the host until something may have come.
+//
+// What runs for every message is marked hot, here and in the parts it calls: the compiler keeps
+// it together, so that a tick after a second asleep finds it in a few pages instead of a dozen.
 #include "core_state.h"
 #include "profile_cache.h"
 
@@ -11,7 +14,7 @@ bool Passes(const MSG &m, HWND window, UINT first, UINT last) {
     return (first == 0 && last == 0) || (m.message >= first && m.message <= last);
 }
 
-bool TakePosted(MSG *msg, HWND window, UINT first, UINT last) {
+[[gnu::hot]] bool TakePosted(MSG *msg, HWND window, UINT first, UINT last) {
     std::deque<MSG> &posted = Core().posted;
     for (auto it = posted.begin(); it != posted.end(); ++it) {
         if (!Passes(*it, window, first, last)) continue;
@@ -22,7 +25,7 @@ bool TakePosted(MSG *msg, HWND window, UINT first, UINT last) {
     return false;
 }
 
-bool TakePaint(MSG *msg, HWND window, UINT first, UINT last) {
+[[gnu::hot]] bool TakePaint(MSG *msg, HWND window, UINT first, UINT last) {
     for (const auto &[handle, w] : Core().windows) {
         MSG paint{handle, WM_PAINT, 0, 0, 0, {}};
         if (w.visible && w.invalid && Passes(paint, window, first, last)) {
@@ -39,7 +42,7 @@ void ForgetWindowMessages(HWND window) {
     std::erase_if(Core().posted, [window](const MSG &m) { return m.hwnd == window; });
 }
 
-LRESULT WINAPI SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+[[gnu::hot]] LRESULT WINAPI SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const Window *w = FindWindowRecord(window);
     if (!w) return 0;
     // What the procedure writes to profiles reaches the disk once, when the outermost returns.
@@ -62,7 +65,7 @@ void WINAPI PostQuitMessage(int16_t exitCode) {
     Core().quitCode = static_cast<WPARAM>(exitCode);
 }
 
-BOOL WINAPI GetMessage(LPMSG msg, HWND window, UINT first, UINT last) {
+[[gnu::hot]] BOOL WINAPI GetMessage(LPMSG msg, HWND window, UINT first, UINT last) {
     CoreState &core = Core();
     for (;;) {
         // A dialog's loop runs inside a procedure: what was written so far goes before the wait.
@@ -90,6 +93,6 @@ BOOL WINAPI TranslateMessage(const MSG *) {
     return FALSE;
 }
 
-LONG WINAPI DispatchMessage(const MSG *msg) {
+[[gnu::hot]] LONG WINAPI DispatchMessage(const MSG *msg) {
     return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }

@@ -58,7 +58,7 @@ struct Channel {
     std::vector<std::pair<std::string, PeerMessage>> received;
 };
 
-Channel &State() {
+[[gnu::hot]] Channel &State() {
     static Channel channel;
     return channel;
 }
@@ -334,7 +334,7 @@ bool SendPeerMessage(const std::string &className, const PeerMessage &message) {
     return sent;
 }
 
-std::span<const int> PeerListeningSockets() {
+[[gnu::hot]] std::span<const int> PeerListeningSockets() {
     Channel &c = State();
     if (c.listening.empty() || c.events < 0) return {};
     return {&c.events, 1};
@@ -361,7 +361,7 @@ void ServePeerSockets() {
             if (listener.fd == fd) AcceptAll(name, fd);
 }
 
-std::vector<std::pair<std::string, PeerMessage>> ReceivePeerMessages() {
+[[gnu::hot]] std::vector<std::pair<std::string, PeerMessage>> ReceivePeerMessages() {
     return std::exchange(State().received, {});
 }
 

@@ -71,7 +71,7 @@ void Win16HostDescriptorReadable(int fd) {
     if (std::find(channel.begin(), channel.end(), fd) != channel.end()) ServePeerSockets();
 }
 
-void TakePeerMessages() {
+[[gnu::hot]] void TakePeerMessages() {
     for (const auto &[className, m] : ReceivePeerMessages()) {
         if (const Window *w = LocalWindowOfClass(className.c_str(), nullptr))
             Deliver(w->handle, m);

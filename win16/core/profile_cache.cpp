@@ -26,7 +26,7 @@ struct KnownProfile {
     ProfileText text{};
 };
 
-std::map<std::string, KnownProfile> &Known() {
+[[gnu::hot]] std::map<std::string, KnownProfile> &Known() {
     static std::map<std::string, KnownProfile> known;
     return known;
 }
@@ -97,15 +97,15 @@ bool WriteProfileValue(const std::string &path, std::string_view section, std::s
     return Holding > 0 || Replace(path, p);
 }
 
-void HoldProfileWrites() {
+[[gnu::hot]] void HoldProfileWrites() {
     ++Holding;
 }
 
-void ReleaseProfileWrites() {
+[[gnu::hot]] void ReleaseProfileWrites() {
     if (--Holding == 0) WritePendingProfiles();
 }
 
-void WritePendingProfiles() {
+[[gnu::hot]] void WritePendingProfiles() {
     for (auto &[path, p] : Known())
         if (p.pending) Replace(path, p);
 }

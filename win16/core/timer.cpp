@@ -29,7 +29,7 @@ BOOL WINAPI KillTimer(HWND window, UINT id) {
     return removed ? TRUE : FALSE;
 }
 
-DWORD WINAPI GetTickCount(void) {
+[[gnu::hot]] DWORD WINAPI GetTickCount(void) {
     return Host().tickCount();
 }
 
@@ -37,7 +37,7 @@ void ForgetWindowTimers(HWND window) {
     std::erase_if(Core().timers, [window](const Timer &t) { return t.window == window; });
 }
 
-bool TakeDueTimer(HWND filter, MSG *msg) {
+[[gnu::hot]] bool TakeDueTimer(HWND filter, MSG *msg) {
     DWORD now = GetTickCount();
     Timer *first = nullptr;
     for (Timer &t : Core().timers)
@@ -51,7 +51,7 @@ bool TakeDueTimer(HWND filter, MSG *msg) {
     return true;
 }
 
-TimerWait NextTimerWait() {
+[[gnu::hot]] TimerWait NextTimerWait() {
     DWORD now = GetTickCount();
     TimerWait wait{WaitForever, 0};
     for (const Timer &t : Core().timers) {

@@ -16,7 +16,7 @@
 #include <map>
 #include <memory>
 
-void WakeCore() {
+[[gnu::hot]] void WakeCore() {
     QtHost().woken = true;
 }
 
@@ -28,7 +28,7 @@ void DeferToCore(std::function<void()> call) {
 namespace {
 
 // Calls made meanwhile may defer more; those run at the next wait's start.
-bool RunDeferred() {
+[[gnu::hot]] bool RunDeferred() {
     if (QtHost().deferred.empty()) return false;
     std::vector<std::function<void()>> calls = std::move(QtHost().deferred);
     QtHost().deferred.clear();
@@ -43,7 +43,7 @@ bool RunDeferred() {
 // ticks come straight to this object, with no signal in between.
 class Waiting : public QObject {
   public:
-    void Arm(DWORD timeoutMs, DWORD periodMs) {
+    [[gnu::hot]] void Arm(DWORD timeoutMs, DWORD periodMs) {
         if (timeoutMs == WaitForever) {
             due.stop();
             return;
@@ -58,7 +58,7 @@ class Waiting : public QObject {
     }
 
     // Notifiers for exactly these descriptors, made as they come and dropped as they go.
-    void Watch(std::span<const int> fds) {
+    [[gnu::hot]] void Watch(std::span<const int> fds) {
         std::erase_if(sockets, [fds](const auto &s) {
             return std::find(fds.begin(), fds.end(), s.first) == fds.end();
         });
@@ -79,7 +79,7 @@ class Waiting : public QObject {
     // The first wait runs to the next tick; from this tick on it repeats by the period. A tick
     // that came a period late or more moves the core's steps: the next wait starts anew. A
     // timer of no period is always due, and repeating it would spin.
-    void timerEvent(QTimerEvent *) override {
+    [[gnu::hot]] void timerEvent(QTimerEvent *) override {
         if (period == 0)
             due.stop();
         else if (interval != period)
@@ -103,7 +103,7 @@ class Waiting : public QObject {
 
 } // namespace
 
-void WaitForQtEvents(DWORD timeoutMs, DWORD periodMs, std::span<const int> fds) {
+[[gnu::hot]] void WaitForQtEvents(DWORD timeoutMs, DWORD periodMs, std::span<const int> fds) {
     RestoreRefusedMinimizes();
     if (RunDeferred()) return; // what the person did while a message box of Qt's own ran
     static Waiting *waiting = new Waiting; // for the whole run, as Qt is

@@ -35,7 +35,7 @@ class HostEvents : public QObject {
 };
 
 // Milliseconds since boot, suspended time included, as Windows counted them.
-DWORD TickCount() {
+[[gnu::hot]] DWORD TickCount() {
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
     return static_cast<DWORD>(static_cast<uint64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000);
@@ -149,7 +149,7 @@ void SayStartMessages() {
 
 } // namespace
 
-QtHostState &QtHost() {
+[[gnu::hot]] QtHostState &QtHost() {
     static QtHostState state;
     return state;
 }

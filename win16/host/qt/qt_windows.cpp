@@ -291,7 +291,7 @@ bool WindowEvent(HWND window, QObject *widget, QEvent *event) {
 }
 
 // By then the program has had its SC_MINIMIZE: hiding or minimizing the window cleared the mark.
-void RestoreRefusedMinimizes() {
+[[gnu::hot]] void RestoreRefusedMinimizes() {
     for (auto &[window, w] : QtHost().windows) {
         if (!w.minimizedByUser) continue;
         w.minimizedByUser = false;
