@@ -67,12 +67,8 @@ void ForgetWindowMessages(HWND window);
 const WindowClass *FindWindowClass(LPCSTR name);
 // Takes the first due timer's WM_TIMER that passes the filter, and starts its next period.
 bool TakeDueTimer(HWND filter, MSG *msg);
-// The wait until the next timer is due (WaitForever: none), and that timer's period.
-struct TimerWait {
-    DWORD timeoutMs;
-    DWORD periodMs;
-};
-TimerWait NextTimerWait();
+// The timer due first, when and how often.
+HostTimer NextTimer();
 
 // The next 16-bit handle after last that taken(handle) says is free, or 0 when none is.
 template <typename Taken> HANDLE NextFreeHandle(HANDLE &last, Taken taken) {

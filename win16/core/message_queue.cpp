@@ -83,8 +83,7 @@ void WINAPI PostQuitMessage(int16_t exitCode) {
             msg->time = GetTickCount();
             return TRUE;
         }
-        TimerWait wait = NextTimerWait();
-        Host().waitForEvents(wait.timeoutMs, wait.periodMs, PeerListeningSockets());
+        Host().waitForEvents(NextTimer(), PeerListeningSockets());
     }
 }
 

@@ -3,17 +3,6 @@
 // a message taken a period or more late starts the steps again from then.
 #include "core_state.h"
 
-#include <algorithm>
-
-namespace {
-
-// Signed distance, so that a due time past the wrap of the tick count still compares right.
-int32_t Until(DWORD due, DWORD now) {
-    return static_cast<int32_t>(due - now);
-}
-
-} // namespace
-
 // A timer procedure is refused: a 32-bit lParam cannot carry it, and the program takes its
 // ticks as messages.
 UINT WINAPI SetTimer(HWND window, UINT id, UINT period, TIMERPROC proc) {
@@ -41,22 +30,19 @@ void ForgetWindowTimers(HWND window) {
     DWORD now = GetTickCount();
     Timer *first = nullptr;
     for (Timer &t : Core().timers)
-        if ((!filter || t.window == filter) && Until(t.due, now) <= 0 &&
-            (!first || Until(t.due, first->due) < 0))
+        if ((!filter || t.window == filter) && TicksUntil(t.due, now) <= 0 &&
+            (!first || TicksUntil(t.due, first->due) < 0))
             first = &t;
     if (!first) return false;
     *msg = {first->window, WM_TIMER, first->id, 0, now, {}};
-    first->due = Until(first->due + first->period, now) > 0 ? first->due + first->period
-                                                            : now + first->period;
+    first->due = TicksUntil(first->due + first->period, now) > 0 ? first->due + first->period
+                                                                 : now + first->period;
     return true;
 }
 
-[[gnu::hot]] TimerWait NextTimerWait() {
-    DWORD now = GetTickCount();
-    TimerWait wait{WaitForever, 0};
-    for (const Timer &t : Core().timers) {
-        auto timeout = static_cast<DWORD>(std::max(Until(t.due, now), 0));
-        if (timeout < wait.timeoutMs) wait = {timeout, t.period};
-    }
-    return wait;
+[[gnu::hot]] HostTimer NextTimer() {
+    HostTimer next{false, 0, 0};
+    for (const Timer &t : Core().timers)
+        if (!next.armed || TicksUntil(t.due, next.dueTick) < 0) next = {true, t.due, t.period};
+    return next;
 }

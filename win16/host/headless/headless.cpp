@@ -5,6 +5,7 @@
 #include "headless_program.h"
 #include "host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -82,8 +83,11 @@ DWORD TickCount() {
     return State().ticks;
 }
 
-void WaitForEvents(DWORD timeoutMs, DWORD, std::span<const int> fds) {
+void WaitForEvents(HostTimer next, std::span<const int> fds) {
     HeadlessState &s = State();
+    DWORD timeoutMs = next.armed
+                          ? static_cast<DWORD>(std::max(TicksUntil(next.dueTick, s.ticks), 0))
+                          : WaitForever;
     ++s.waits;
     if (ServeHeadlessSockets(fds, 0)) return;
     if (HeadlessProgramWaits(timeoutMs, fds)) return;

@@ -22,6 +22,19 @@
 
 inline constexpr DWORD WaitForever = 0xFFFFFFFF;
 
+// The signed distance from now to a tick count, so that one past the count's wrap compares right.
+inline int32_t TicksUntil(DWORD tick, DWORD now) {
+    return static_cast<int32_t>(tick - now);
+}
+
+// The core's timer due first: at dueTick, then every periodMs after it (0: once); none unless
+// armed.
+struct HostTimer {
+    bool armed;
+    DWORD dueTick;
+    DWORD periodMs;
+};
+
 struct HostFontMetrics {
     int16_t height;       // of a line
     int16_t averageWidth; // of a character; tabs stop every eight
@@ -63,11 +76,11 @@ struct Win16Host {
     RECT (*frameInsets)(DWORD style, DWORD exStyle, bool hasMenu);
     // Milliseconds since the desktop started; wraps after 49.7 days.
     DWORD (*tickCount)();
-    // Blocks until input may have been posted, one of fds is readable, or timeoutMs have passed
-    // (WaitForever: no limit). It may return early; the core looks again and waits again. A
-    // readable descriptor is handed to Win16HostDescriptorReadable. The timer that ends the wait
-    // is due again every periodMs after it (0: none), so a host may keep one repeating wake-up.
-    void (*waitForEvents)(DWORD timeoutMs, DWORD periodMs, std::span<const int> fds);
+    // Blocks until input may have been posted, one of fds is readable, or the timer is due (none
+    // armed: no limit). It may return early; the core looks again and waits again. A readable
+    // descriptor is handed to Win16HostDescriptorReadable. The timer is due again every period
+    // after, so a host may keep one repeating wake-up for it.
+    void (*waitForEvents)(HostTimer next, std::span<const int> fds);
     // MessageBeep: 0xFFFF the plain bell, MB_OK and the MB_ICON values the matching sounds.
     void (*beep)(UINT type);
 

@@ -43,18 +43,15 @@ namespace {
 // ticks come straight to this object, with no signal in between.
 class Waiting : public QObject {
   public:
-    [[gnu::hot]] void Arm(DWORD timeoutMs, DWORD periodMs) {
-        if (timeoutMs == WaitForever) {
+    [[gnu::hot]] void Arm(HostTimer next) {
+        if (!next.armed) {
             due.stop();
             return;
         }
-        // The core read the clock a moment before this: the tick it waits for may lie a
-        // millisecond after the one the timer serves and still be that one.
-        DWORD at = GetTickCount() + timeoutMs;
-        if (due.isActive() && period == periodMs && static_cast<DWORD>(at - serving) <= 1) return;
-        period = periodMs;
-        serving = at;
-        Start(timeoutMs);
+        if (due.isActive() && period == next.periodMs && serving == next.dueTick) return;
+        period = next.periodMs;
+        serving = next.dueTick;
+        Start(static_cast<DWORD>(std::max(TicksUntil(next.dueTick, GetTickCount()), 0)));
     }
 
     // Notifiers for exactly these descriptors, made as they come and dropped as they go.
@@ -103,12 +100,12 @@ class Waiting : public QObject {
 
 } // namespace
 
-[[gnu::hot]] void WaitForQtEvents(DWORD timeoutMs, DWORD periodMs, std::span<const int> fds) {
+[[gnu::hot]] void WaitForQtEvents(HostTimer next, std::span<const int> fds) {
     RestoreRefusedMinimizes();
     if (RunDeferred()) return; // what the person did while a message box of Qt's own ran
     static Waiting *waiting = new Waiting; // for the whole run, as Qt is
     waiting->Watch(fds);
-    waiting->Arm(timeoutMs, periodMs);
+    waiting->Arm(next);
     QtHost().woken = false;
     while (!QtHost().woken)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -12,7 +12,7 @@ void MoveQtWindow(HWND window, RECT outer);
 RECT QtFrameInsets(DWORD style, DWORD exStyle, bool hasMenu);
 
 // qt_event_wait.cpp
-void WaitForQtEvents(DWORD timeoutMs, DWORD periodMs, std::span<const int> fds);
+void WaitForQtEvents(HostTimer next, std::span<const int> fds);
 
 // qt_sound.cpp
 void PlayBeep(UINT type);
