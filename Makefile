@@ -1,11 +1,12 @@
 # The two commands a new user types: `make run` and `make test`. Everything else is set-up.
 PACKAGES := cmake g++ make file libgtest-dev libbenchmark-dev icoutils fortune-mod fortunes-min \
-	hyperfine strace pkg-config qt6-base-dev qt6-qpa-plugins libx11-dev libxss-dev libxres-dev \
-	libcanberra-dev libsm-dev libice-dev xvfb openbox xdotool x11-utils x11-xserver-utils \
-	imagemagick dbus-daemon locales at-spi2-core qt6-translations-l10n desktop-file-utils
+	hyperfine strace pkg-config qt6-base-dev qt6-qpa-plugins libx11-dev libxcb-screensaver0-dev \
+	libxcb-res0-dev libcanberra-dev libsm-dev libice-dev xvfb openbox xdotool x11-utils \
+	x11-xserver-utils imagemagick dbus-daemon locales at-spi2-core qt6-translations-l10n \
+	desktop-file-utils
 # What building the installed programs alone needs (make install, make package).
 PACKAGE_BUILD_PACKAGES := cmake g++ make file dpkg-dev pkg-config qt6-base-dev libx11-dev \
-	libxss-dev libxres-dev libcanberra-dev icoutils imagemagick
+	libxcb-screensaver0-dev libxcb-res0-dev libcanberra-dev icoutils imagemagick
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 # How long `make fuzz` runs each harness.

@@ -18,10 +18,11 @@ constexpr HostActiveKind NoActiveWindow = HostActiveKind::None;
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XRes.h>
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <xcb/res.h>
 
 namespace {
 
@@ -53,37 +54,50 @@ bool RunsHere(Display *display, Window window) {
 }
 
 struct ResourceExtension {
-    decltype(&XResQueryClientIds) queryClientIds = nullptr;
-    decltype(&XResGetClientPid) clientPid = nullptr;
-    decltype(&XResClientIdsDestroy) destroyClientIds = nullptr;
+    xcb_extension_t *id = nullptr;
+    decltype(&xcb_res_query_client_ids) queryClientIds = nullptr;
+    decltype(&xcb_res_query_client_ids_reply) queryClientIdsReply = nullptr;
+    decltype(&xcb_res_query_client_ids_ids_iterator) firstId = nullptr;
+    decltype(&xcb_res_client_id_value_next) nextId = nullptr;
+    decltype(&xcb_res_client_id_value_value) value = nullptr;
+    decltype(&xcb_res_client_id_value_value_length) valueLength = nullptr;
 };
 
 bool ResolveResource(void *library, ResourceExtension &c) {
-    return Resolve(library, "XResQueryClientIds", c.queryClientIds, "XResGetClientPid", c.clientPid,
-                   "XResClientIdsDestroy", c.destroyClientIds);
+    return Resolve(library, "xcb_res_id", c.id, "xcb_res_query_client_ids", c.queryClientIds,
+                   "xcb_res_query_client_ids_reply", c.queryClientIdsReply,
+                   "xcb_res_query_client_ids_ids_iterator", c.firstId,
+                   "xcb_res_client_id_value_next", c.nextId, "xcb_res_client_id_value_value",
+                   c.value, "xcb_res_client_id_value_value_length", c.valueLength);
 }
 
 // The X server knows the process only of a program connected from this machine.
-std::optional<unsigned long> OwnerProcess(Display *display, Window window) {
+std::optional<unsigned long> OwnerProcess(Window window) {
     std::optional<unsigned long> pid;
     // Without the library no owner is known, as with a server without the extension.
-    const ResourceExtension *x = LibraryCalls("libXRes.so.1", ResolveResource);
-    if (!x) return pid;
-    XResClientIdSpec request{window, XRES_CLIENT_ID_PID_MASK};
-    long count = 0;
-    XResClientIdValue *values = nullptr;
-    if (x->queryClientIds(display, 1, &request, &count, &values) != Success) return pid;
-    // The process id is -1 for the values that are not one.
-    for (long i = 0; i < count; ++i)
-        if (pid_t p = x->clientPid(&values[i]); p > 0) pid = static_cast<unsigned long>(p);
-    x->destroyClientIds(count, values);
+    const ResourceExtension *x = LibraryCalls("libxcb-res.so.0", ResolveResource);
+    xcb_connection_t *connection = x ? QtXcbConnectionWith(x->id) : nullptr;
+    if (!connection) return pid;
+    xcb_res_client_id_spec_t request{static_cast<uint32_t>(window),
+                                     XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    xcb_generic_error_t *error = nullptr;
+    xcb_res_query_client_ids_reply_t *reply =
+        x->queryClientIdsReply(connection, x->queryClientIds(connection, 1, &request), &error);
+    // A value of the process-id kind is one number, the process; 0 when the server knows none.
+    if (reply)
+        for (xcb_res_client_id_value_iterator_t id = x->firstId(reply); id.rem > 0; x->nextId(&id))
+            if (id.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID &&
+                x->valueLength(id.data) == 1 && x->value(id.data)[0] > 0)
+                pid = x->value(id.data)[0];
+    free(reply);
+    free(error);
     return pid;
 }
 
 std::optional<unsigned long> ProcessOf(Display *display, Window window) {
     std::optional<unsigned long> pid = FirstItem(display, window, "_NET_WM_PID", XA_CARDINAL);
     if (pid && RunsHere(display, window)) return pid;
-    return OwnerProcess(display, window);
+    return OwnerProcess(window);
 }
 
 std::string ProgramOf(Display *display, Window window) {

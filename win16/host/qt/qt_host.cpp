@@ -19,6 +19,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -180,9 +181,26 @@ QColor ColourOf(COLORREF colour) {
     return QColor(colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF);
 }
 
+namespace {
+
+QNativeInterface::QX11Application *QtX11() {
+    return qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+}
+
+} // namespace
+
 _XDisplay *QtX11Display() {
-    auto *x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    QNativeInterface::QX11Application *x11 = QtX11();
     return x11 ? x11->display() : nullptr;
+}
+
+xcb_connection_t *QtXcbConnectionWith(xcb_extension_t *extension) {
+    QNativeInterface::QX11Application *x11 = QtX11();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return nullptr;
+    // Asked of the server once; libxcb keeps the answer for the connection.
+    const xcb_query_extension_reply_t *data = xcb_get_extension_data(connection, extension);
+    return data && data->present ? connection : nullptr;
 }
 
 bool Win16StartHost(int &argc, char **argv) {

@@ -110,6 +110,12 @@ void KeepOutOfTaskbar(QWidget *frame);
 // A handle on the X display Qt talks to, or null when Qt does not run on X11.
 struct _XDisplay;
 _XDisplay *QtX11Display();
+// Qt's connection to the X server when the server has the extension (named by the id its xcb
+// library knows it by), else null, as when Qt does not run on X11. A request for an extension
+// the server lacks would make libxcb end the whole connection: such requests go only on this one.
+struct xcb_connection_t;
+struct xcb_extension_t;
+xcb_connection_t *QtXcbConnectionWith(xcb_extension_t *extension);
 // The items of a window's property of 32-bit items (atoms, cardinals) of that type; empty when
 // it is not there. Window and atom are X's numbers.
 std::vector<unsigned long> LongProperty(_XDisplay *display, unsigned long window,

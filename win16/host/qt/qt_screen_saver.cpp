@@ -14,33 +14,35 @@
 #endif
 
 #include <X11/Xlib.h>
-#include <X11/extensions/scrnsaver.h>
+#include <cstdlib>
+#include <xcb/screensaver.h>
 
 namespace {
 
 struct SaverExtension {
-    decltype(&XScreenSaverQueryExtension) queryExtension = nullptr;
-    decltype(&XScreenSaverAllocInfo) allocInfo = nullptr;
-    decltype(&XScreenSaverQueryInfo) queryInfo = nullptr;
+    xcb_extension_t *id = nullptr;
+    decltype(&xcb_screensaver_query_info) queryInfo = nullptr;
+    decltype(&xcb_screensaver_query_info_reply) queryInfoReply = nullptr;
 };
 
 bool ResolveSaver(void *library, SaverExtension &c) {
-    return Resolve(library, "XScreenSaverQueryExtension", c.queryExtension, "XScreenSaverAllocInfo",
-                   c.allocInfo, "XScreenSaverQueryInfo", c.queryInfo);
+    return Resolve(library, "xcb_screensaver_id", c.id, "xcb_screensaver_query_info", c.queryInfo,
+                   "xcb_screensaver_query_info_reply", c.queryInfoReply);
 }
 
 bool XServerSaverOn() {
     Display *display = QtX11Display();
     if (!display) return false;
     // Without the library the server's saver is not seen, as with a server without the extension.
-    const SaverExtension *x = LibraryCalls("libXss.so.1", ResolveSaver);
-    int event = 0, error = 0;
-    if (!x || !x->queryExtension(display, &event, &error)) return false;
-    XScreenSaverInfo *info = x->allocInfo();
-    if (!info) return false;
-    bool on =
-        x->queryInfo(display, DefaultRootWindow(display), info) && info->state == ScreenSaverOn;
-    XFree(info);
+    const SaverExtension *x = LibraryCalls("libxcb-screensaver.so.0", ResolveSaver);
+    xcb_connection_t *connection = x ? QtXcbConnectionWith(x->id) : nullptr;
+    if (!connection) return false;
+    xcb_generic_error_t *error = nullptr;
+    xcb_screensaver_query_info_reply_t *info =
+        x->queryInfoReply(connection, x->queryInfo(connection, DefaultRootWindow(display)), &error);
+    bool on = info && info->state == XCB_SCREENSAVER_STATE_ON;
+    free(info);
+    free(error);
     return on;
 }
 

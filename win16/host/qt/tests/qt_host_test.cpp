@@ -144,24 +144,27 @@ TEST_F(QtHostTest, TheSoundChainIsLoadedAtTheFirstBeep) {
     EXPECT_TRUE(loaded());
 }
 
-// The screen-saver and X-Resource extensions' libraries come when the program first asks
+// The screen-saver and X-Resource extensions' xcb libraries come when the program first asks
 // which window is active, not at start; the X toolkit's editor in front sets no _NET_WM_PID, so
-// its program is known through the X-Resource extension.
+// its program is known through the X-Resource extension. Xlib's forms of the two, which bring
+// libXext along, never come.
 TEST_F(QtHostTest, TheXExtensionsComeWithTheFirstQuestionForTheActiveWindow) {
     auto mapped = [this](const char *library) {
         return ReadFileBytes("/proc/" + std::to_string(probe.pid) + "/maps").find(library) !=
                std::string::npos;
     };
     StartProbe("100 120 300");
-    EXPECT_FALSE(mapped("/libXss.so"));
-    EXPECT_FALSE(mapped("/libXRes.so"));
+    EXPECT_FALSE(mapped("/libxcb-screensaver.so"));
+    EXPECT_FALSE(mapped("/libxcb-res.so"));
     Stop(probe);
     std::string other;
     Started editor = OtherProgramWithFocus(other);
     StartProbe("100 120 300 watch");
     EXPECT_TRUE(Said("active \\usr\\bin\\xmessage")) << probe.Output();
-    EXPECT_TRUE(mapped("/libXss.so"));
-    EXPECT_TRUE(mapped("/libXRes.so"));
+    EXPECT_TRUE(mapped("/libxcb-screensaver.so"));
+    EXPECT_TRUE(mapped("/libxcb-res.so"));
+    for (const char *xlibs : {"/libXss.so", "/libXRes.so", "/libXext.so"})
+        EXPECT_FALSE(mapped(xlibs)) << xlibs;
     Stop(editor);
 }
 
