@@ -207,6 +207,8 @@ class Desktop : public testing::Test {
     static inline Started server, manager;
     static inline std::string missingTool;
     static inline std::string failure; // why the desktop did not come up; empty once it is up
+    // More of the server's options, for a suite whose server must differ (set before set-up).
+    static inline std::vector<std::string> serverOptions;
 
     static void SetUpTestSuite() {
         missingTool.clear();
@@ -239,9 +241,10 @@ class Desktop : public testing::Test {
     static std::string StartServerAndManager() {
         int fds[2];
         if (pipe(fds) != 0) return std::string("pipe: ") + strerror(errno);
-        server =
-            Start({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
-                  *scratch / "xvfb.log", fds[1]);
+        std::vector<std::string> argv{"Xvfb", "-displayfd",  "3",         "-screen",
+                                      "0",    "1280x800x24", "-nolisten", "tcp"};
+        argv.insert(argv.end(), serverOptions.begin(), serverOptions.end());
+        server = Start(argv, *scratch / "xvfb.log", fds[1]);
         close(fds[1]);
         // Xvfb writes the number, then a line feed; a pipe closed before the line feed ends it.
         std::string number;

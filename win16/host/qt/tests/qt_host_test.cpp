@@ -326,6 +326,39 @@ TEST_F(QtHostTest, TheActiveWindowNamesItsProgramAndTheScreenSaverEndsInScr) {
     Stop(editor);
 }
 
+// A desktop whose X server has neither the screen-saver nor the X-Resource extension.
+class QtHostWithoutXExtensionsTest : public QtHostTest {
+  protected:
+    static void SetUpTestSuite() {
+        serverOptions = {"-extension", "MIT-SCREEN-SAVER", "-extension", "X-Resource"};
+        QtHostTest::SetUpTestSuite();
+    }
+    static void TearDownTestSuite() {
+        QtHostTest::TearDownTestSuite();
+        serverOptions.clear();
+    }
+};
+
+// The program lives on without them (a request for either would end its connection to the
+// server): the editor in front, which sets no _NET_WM_PID, is another program of no known file,
+// and with the server's saver on, the probe's own window is seen when it takes the focus.
+TEST_F(QtHostWithoutXExtensionsTest, TheSaverIsNotSeenAndNoOwnerIsKnown) {
+    StartProbe("100 120 300 watch");
+    std::string own = "active " + std::string(QT_PROBE);
+    std::replace(own.begin(), own.end(), '/', '\\');
+    Tool("xdotool windowactivate --sync " + window);
+    EXPECT_TRUE(Said(own)) << probe.Output();
+    std::string other;
+    Started editor = OtherProgramWithFocus(other);
+    EXPECT_TRUE(Said("active ")) << probe.Output();
+    Tool("xset s activate");
+    Tool("xdotool windowactivate --sync " + window);
+    EXPECT_TRUE(Said(own, 2)) << probe.Output();
+    EXPECT_FALSE(HasLine(probe.Output(), "active C:\\WINDOWS\\SCRNSAVE.SCR")) << probe.Output();
+    Tool("xset s reset");
+    Stop(editor);
+}
+
 // An X display that is there but lets no one in: its socket, in the abstract namespace where
 // X clients look first, answers each connection's setup request with a refusal, as a server
 // does to a client without the right authorization.
