@@ -83,7 +83,7 @@ std::optional<unsigned long> OwnerProcess(Window window) {
     xcb_generic_error_t *error = nullptr;
     xcb_res_query_client_ids_reply_t *reply =
         x->queryClientIdsReply(connection, x->queryClientIds(connection, 1, &request), &error);
-    // A value of the process-id kind is one number, the process; 0 when the server knows none.
+    // A value of the process-id kind is one number: the process.
     if (reply)
         for (xcb_res_client_id_value_iterator_t id = x->firstId(reply); id.rem > 0; x->nextId(&id))
             if (id.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID &&
