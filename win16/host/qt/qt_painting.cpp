@@ -76,7 +76,7 @@ void QtDrawText(HWND window, RECT clip, int16_t x, int16_t y, const LOGFONT &fon
     if (!w) return;
     const QtFont &f = FontFor(font);
     QString s = AnsiToQString({text, static_cast<size_t>(length)});
-    int width = f.metrics.horizontalAdvance(s);
+    int width = QtTextWidth(font, text, length);
     Speak(*w, QRect(x, y, width, f.metrics.height()), s);
     PaintOn(window, clip, [&](QPainter &p) {
         p.fillRect(x, y, width, f.metrics.height(), ColourOf(background));
