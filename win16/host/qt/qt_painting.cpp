@@ -53,7 +53,7 @@ namespace {
 // read on the screen; text measured outside it is not. A paint goes down the window, so a text
 // at or before the first one's place starts a new picture.
 void Speak(QtWindow &w, QRect at, const QString &text) {
-    if (!at.intersects(QRect(QPoint(0, 0), w.surface.size()))) return;
+    if (!at.intersects(w.client->rect())) return;
     QPoint first = w.spokenStart;
     if (w.spoken.isEmpty() || at.y() < first.y() || (at.y() == first.y() && at.x() <= first.x())) {
         w.spoken.clear();
