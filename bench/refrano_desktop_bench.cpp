@@ -2,7 +2,7 @@
 // two are run alternately, pair by pair, and each figure is the median of the pairs' ratios.
 // Start: the wall time and the processor time (user and system, all threads) from the start to
 // the first quote painted. Memory: resident memory after some minutes of 1 s show-and-hide
-// cycles. Idle: processor time per second while hidden, over spans of the idle time, each span
+// cycles, while a quote is shown and while it is hidden. Idle: processor time per second while hidden, over spans of the idle time, each span
 // a pair, and the system calls per second, against a bare window whose only work once hidden is
 // a one-second timer. Run it on an X display with a window
 // manager (bench/refrano-desktop sets one up); the system calls are counted with strace.
@@ -284,10 +284,15 @@ int main(int argc, char **argv) {
     pid_t yardstick = Launch(bare, "");
     WaitFor(display, bare, Shown);
     std::this_thread::sleep_for(std::chrono::duration<double>(minutes * 60));
-    double oursKb = StatusKb(cycling, "VmRSS:"), theirsKb = StatusKb(yardstick, "VmRSS:");
+    // refrano holds a shown quote's pixels and gives them back when it hides: one figure each.
+    WaitFor(display, refrano, Shown);
+    double shownKb = StatusKb(cycling, "VmRSS:"), bareShownKb = StatusKb(yardstick, "VmRSS:");
+    WaitFor(display, refrano, Hidden);
+    double hiddenKb = StatusKb(cycling, "VmRSS:"), bareHiddenKb = StatusKb(yardstick, "VmRSS:");
     printf("after %.1f min of 1 s cycles (refrano's peak %ld KB):\n", minutes,
            StatusKb(cycling, "VmHWM:"));
-    PrintPaired("resident memory:", "KB", {oursKb}, {theirsKb}, 1.05);
+    PrintPaired("resident memory, quote shown:", "KB", {shownKb}, {bareShownKb}, 1.05);
+    PrintPaired("resident memory, quote hidden:", "KB", {hiddenKb}, {bareHiddenKb}, 1.05);
     End(cycling);
     End(yardstick);
 

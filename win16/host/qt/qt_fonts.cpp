@@ -19,6 +19,7 @@
 namespace {
 
 constexpr size_t MaxKnownFonts = 32;
+constexpr size_t MaxKnownWidths = 128; // a few quotes' lines and their words
 constexpr int ReferencePixels = 100;
 
 // lfPitchAndFamily: the pitch in the low bits, the family above.
@@ -93,7 +94,7 @@ int16_t AverageWidth(const QFontMetrics &m) {
 } // namespace
 
 // Each paint pass creates its fonts afresh; the desktop's fonts behind them are kept.
-const QtFont &FontFor(const LOGFONT &f) {
+QtFont &FontFor(const LOGFONT &f) {
     static std::map<std::string, QtFont> known;
     std::string key = KeyOf(f);
     auto it = known.find(key);
@@ -101,7 +102,7 @@ const QtFont &FontFor(const LOGFONT &f) {
     if (known.size() >= MaxKnownFonts) known.clear();
     QFont font = MakeFont(f);
     QFontMetrics metrics(font);
-    return known.emplace(key, QtFont{font, metrics, AverageWidth(metrics)}).first->second;
+    return known.emplace(key, QtFont{font, metrics, AverageWidth(metrics), {}}).first->second;
 }
 
 HostFontMetrics QtFontMetrics(const LOGFONT &font) {
@@ -111,6 +112,11 @@ HostFontMetrics QtFontMetrics(const LOGFONT &font) {
 
 int16_t QtTextWidth(const LOGFONT &font, const char *text, int16_t length) {
     if (length <= 0) return 0;
-    QString s = AnsiToQString({text, static_cast<size_t>(length)});
-    return static_cast<int16_t>(FontFor(font).metrics.horizontalAdvance(s));
+    QtFont &f = FontFor(font);
+    std::string bytes(text, static_cast<size_t>(length));
+    if (auto it = f.widths.find(bytes); it != f.widths.end()) return it->second;
+    if (f.widths.size() >= MaxKnownWidths) f.widths.clear();
+    auto width = static_cast<int16_t>(f.metrics.horizontalAdvance(AnsiToQString(bytes)));
+    f.widths.emplace(std::move(bytes), width);
+    return width;
 }

@@ -53,7 +53,7 @@ namespace {
 // read on the screen; text measured outside it is not. A paint goes down the window, so a text
 // at or before the first one's place starts a new picture.
 void Speak(QtWindow &w, QRect at, const QString &text) {
-    if (!at.intersects(QRect(QPoint(0, 0), w.surface.size()))) return;
+    if (!at.intersects(w.client->rect())) return;
     QPoint first = w.spokenStart;
     if (w.spoken.isEmpty() || at.y() < first.y() || (at.y() == first.y() && at.x() <= first.x())) {
         w.spoken.clear();
@@ -76,7 +76,7 @@ void QtDrawText(HWND window, RECT clip, int16_t x, int16_t y, const LOGFONT &fon
     if (!w) return;
     const QtFont &f = FontFor(font);
     QString s = AnsiToQString({text, static_cast<size_t>(length)});
-    int width = f.metrics.horizontalAdvance(s);
+    int width = QtTextWidth(font, text, length);
     Speak(*w, QRect(x, y, width, f.metrics.height()), s);
     PaintOn(window, clip, [&](QPainter &p) {
         p.fillRect(x, y, width, f.metrics.height(), ColourOf(background));

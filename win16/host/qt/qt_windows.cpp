@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <sys/mman.h>
 
 namespace {
 
@@ -57,22 +58,48 @@ RECT OuterFor(const QtWindow &w, QRect frame) {
             static_cast<int16_t>(clientBottom + w.insets.bottom)};
 }
 
-// The client area's pixels follow its size at once, so that the program can paint right after
-// it changed the size, before the desktop has answered.
+// The client area's pixels in a mapping of their own, which goes back to the system as soon as
+// they are replaced or dropped: the heap would keep the pages of every size a quote had.
+QImage MappedPixels(QSize size) {
+    size_t bytes = size_t(size.width()) * size_t(size.height()) * 4;
+    if (bytes == 0) return {};
+    void *pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pixels == MAP_FAILED) return {};
+    struct Mapping {
+        void *start;
+        size_t length;
+    };
+    auto unmap = [](void *info) {
+        auto *m = static_cast<Mapping *>(info);
+        munmap(m->start, m->length);
+        delete m;
+    };
+    return QImage(static_cast<uchar *>(pixels), size.width(), size.height(), size.width() * 4,
+                  QImage::Format_RGB32, unmap, new Mapping{pixels, bytes});
+}
+
+// The pixels of a shown window follow its client area's size at once, so that the program can
+// paint right after it changed the size, before the desktop has answered. They are the screen's
+// own, however much Qt scales the window (QT_SCALE_FACTOR), so that text is drawn sharp.
+void FitPixels(QtWindow &w) {
+    qreal ratio = w.frame->devicePixelRatioF();
+    QSize size = w.client->size() * ratio;
+    if (w.surface.size() == size && w.surface.devicePixelRatio() == ratio) return;
+    QImage grown = MappedPixels(size);
+    if (!grown.isNull()) {
+        grown.setDevicePixelRatio(ratio);
+        grown.fill(ColourOf(QtSysColor(COLOR_WINDOW)));
+        if (!w.surface.isNull()) QPainter(&grown).drawImage(0, 0, w.surface);
+    }
+    w.surface = std::move(grown);
+}
+
+// A hidden window keeps no pixels: it is painted in full when it shows again.
 void LayOut(QtWindow &w, QSize frame) {
     int clientHeight = std::max(frame.height() - w.menuHeight, 0);
     if (w.menuBar) w.menuBar->setGeometry(0, 0, frame.width(), w.menuHeight);
     w.client->setGeometry(0, w.menuHeight, frame.width(), clientHeight);
-    // The pixels are the screen's own, however much Qt scales the window (QT_SCALE_FACTOR), so
-    // that text is drawn sharp.
-    qreal ratio = w.frame->devicePixelRatioF();
-    QSize size = QSize(frame.width(), clientHeight) * ratio;
-    if (w.surface.size() == size && w.surface.devicePixelRatio() == ratio) return;
-    QImage grown(size, QImage::Format_RGB32);
-    grown.setDevicePixelRatio(ratio);
-    grown.fill(ColourOf(QtSysColor(COLOR_WINDOW)));
-    if (!w.surface.isNull() && !grown.isNull()) QPainter(&grown).drawImage(0, 0, w.surface);
-    w.surface = std::move(grown);
+    if (w.frame->isVisible()) FitPixels(w);
 }
 
 void Place(QtWindow &w, QRect frame) {
@@ -132,6 +159,7 @@ void MinimizedByUser(HWND window, QtWindow &w) {
 }
 
 void ShowFrame(QtWindow &w, bool activate) {
+    FitPixels(w);
     w.frame->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
     w.frame->setWindowState(w.frame->windowState() & ~Qt::WindowMinimized);
     if (w.popup) KeepOutOfTaskbar(w.frame);
@@ -243,9 +271,11 @@ void ShowQtWindow(HWND window, HostShow how) {
     w->minimizeAllowed = how == HostShow::Minimize;
     switch (how) {
     case HostShow::Hide:
+        w->surface = QImage();
         w->frame->hide();
         break;
     case HostShow::Minimize:
+        FitPixels(*w);
         w->frame->showMinimized();
         break;
     case HostShow::Show:

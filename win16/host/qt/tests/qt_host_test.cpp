@@ -33,12 +33,13 @@ class QtHostTest : public Desktop {
         EXPECT_EQ(said.find("runtime error"), std::string::npos) << said;
     }
 
-    void StartProbe(const std::string &arguments) {
+    void StartProbe(const std::string &arguments, std::vector<std::string> environment = {}) {
         std::vector<std::string> argv{QT_PROBE};
         std::istringstream words(arguments);
         for (std::string w; words >> w;)
             argv.push_back(w);
-        probe = Start(argv, *scratch / ("probe" + std::to_string(++run) + ".log"));
+        probe = StartProcess({.argv = argv, .set = environment},
+                             *scratch / ("probe" + std::to_string(++run) + ".log"));
         ASSERT_TRUE(WaitUntil([this] { return GeometryOf(window = WindowNamed(Title)).viewable; }))
             << probe.Output();
         Settle();
@@ -192,6 +193,35 @@ TEST_F(QtHostTest, HidesAndShowsOnItsTimerLeavingTheFocusWhereItWas) {
     EXPECT_NE(StateOf(window).find("_NET_WM_STATE_ABOVE"), std::string::npos);
     EXPECT_TRUE(OutOfTaskbar(window)) << StateOf(window); // at every show, not the first only
     Stop(editor);
+}
+
+// The process's resident memory, in KB.
+long ResidentKb(pid_t pid) {
+    std::istringstream status(ReadFileBytes("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// A hidden window gives its pixels back to the system at every hide, not only the first, and
+// has them again when it shows. Four screen pixels a side for each of the window's make its
+// pixels a large part of what the probe holds.
+TEST_F(QtHostTest, AHiddenWindowHoldsNoPixels) {
+    constexpr int Scale = 4;
+    StartProbe("40 50 240 cycle 1500 1500", {"QT_SCALE_FACTOR=" + std::to_string(Scale)});
+    for (size_t cycle = 1; cycle <= 3; ++cycle) {
+        ASSERT_TRUE(Said("hidden", cycle)) << probe.Output();
+        long hiddenKb = ResidentKb(probe.pid);
+        ASSERT_TRUE(WaitUntil([&] { return SaidStarting("shown ").size() > cycle; }, 4000));
+        long shownKb = ResidentKb(probe.pid);
+        int width = 0, height = 0;
+        sscanf(SaidStarting("shown ").back().c_str(), "shown %*d %*d %*d %*d client %d %d", &width,
+               &height);
+        long pixelsKb = long(width) * height * Scale * Scale * 4 / 1024;
+        ASSERT_GT(pixelsKb, 500);
+        EXPECT_GE(shownKb - hiddenKb, pixelsKb * 3 / 4)
+            << "cycle " << cycle << ": hidden " << hiddenKb << " KB, shown " << shownKb << " KB";
+    }
 }
 
 // The probe fits its height to its text, as the quote window does.
