@@ -2,10 +2,10 @@
 // two are run alternately, pair by pair, and each figure is the median of the pairs' ratios.
 // Start: the wall time and the processor time (user and system, all threads) from the start to
 // the first quote painted. Memory: resident memory after some minutes of 1 s show-and-hide
-// cycles, while a quote is shown and while it is hidden. Idle: processor time per second while hidden, over spans of the idle time, each span
-// a pair, and the system calls per second, against a bare window whose only work once hidden is
-// a one-second timer. Run it on an X display with a window
-// manager (bench/refrano-desktop sets one up); the system calls are counted with strace.
+// cycles, while a quote is shown and while it is hidden. Idle: processor time per second while
+// hidden, over spans of the idle time, each span a pair, and the system calls per second, against
+// a bare window whose only work once hidden is a one-second timer. Run it on an X display with a
+// window manager (bench/refrano-desktop sets one up); the system calls are counted with strace.
 //
 // Usage: refrano_desktop_bench REFRANO BARE_WINDOW [pairs] [memory-minutes] [idle-seconds]
 #include <X11/Xatom.h>

@@ -85,10 +85,14 @@ std::optional<unsigned long> OwnerProcess(Window window) {
         x->queryClientIdsReply(connection, x->queryClientIds(connection, 1, &request), &error);
     // A value of the process-id kind is one number: the process.
     if (reply)
-        for (xcb_res_client_id_value_iterator_t id = x->firstId(reply); id.rem > 0; x->nextId(&id))
-            if (id.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID &&
-                x->valueLength(id.data) == 1 && x->value(id.data)[0] > 0)
-                pid = x->value(id.data)[0];
+        for (xcb_res_client_id_value_iterator_t id = x->firstId(reply); id.rem > 0;
+             x->nextId(&id)) {
+            const auto &[asked, length] = *id.data;
+            if (!(asked.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) ||
+                x->valueLength(id.data) != 1)
+                continue;
+            if (uint32_t process = x->value(id.data)[0]; process > 0) pid = process;
+        }
     free(reply);
     free(error);
     return pid;

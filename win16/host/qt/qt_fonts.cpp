@@ -110,13 +110,16 @@ HostFontMetrics QtFontMetrics(const LOGFONT &font) {
     return {static_cast<int16_t>(f.metrics.height()), f.averageWidth};
 }
 
-int16_t QtTextWidth(const LOGFONT &font, const char *text, int16_t length) {
-    if (length <= 0) return 0;
-    QtFont &f = FontFor(font);
-    std::string bytes(text, static_cast<size_t>(length));
+int16_t WidthIn(QtFont &f, std::string_view text) {
+    std::string bytes(text);
     if (auto it = f.widths.find(bytes); it != f.widths.end()) return it->second;
     if (f.widths.size() >= MaxKnownWidths) f.widths.clear();
-    auto width = static_cast<int16_t>(f.metrics.horizontalAdvance(AnsiToQString(bytes)));
+    auto width = static_cast<int16_t>(f.metrics.horizontalAdvance(AnsiToQString(text)));
     f.widths.emplace(std::move(bytes), width);
     return width;
+}
+
+int16_t QtTextWidth(const LOGFONT &font, const char *text, int16_t length) {
+    if (length <= 0) return 0;
+    return WidthIn(FontFor(font), {text, static_cast<size_t>(length)});
 }

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 struct QtFont {
@@ -19,3 +20,5 @@ struct QtFont {
 };
 
 QtFont &FontFor(const LOGFONT &font);
+// The width of the ANSI text in the font, measured once while it is among the font's widths.
+int16_t WidthIn(QtFont &font, std::string_view text);

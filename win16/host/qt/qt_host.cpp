@@ -148,6 +148,10 @@ void SayStartMessages() {
     qInstallMessageHandler(Holding().qts);
 }
 
+QNativeInterface::QX11Application *QtX11() {
+    return qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+}
+
 } // namespace
 
 [[gnu::hot]] QtHostState &QtHost() {
@@ -180,14 +184,6 @@ std::string QStringToAnsi(const QString &text) {
 QColor ColourOf(COLORREF colour) {
     return QColor(colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF);
 }
-
-namespace {
-
-QNativeInterface::QX11Application *QtX11() {
-    return qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-}
-
-} // namespace
 
 _XDisplay *QtX11Display() {
     QNativeInterface::QX11Application *x11 = QtX11();

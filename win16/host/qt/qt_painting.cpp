@@ -74,9 +74,10 @@ void QtDrawText(HWND window, RECT clip, int16_t x, int16_t y, const LOGFONT &fon
     if (length <= 0) return;
     QtWindow *w = FindQtWindow(window);
     if (!w) return;
-    const QtFont &f = FontFor(font);
-    QString s = AnsiToQString({text, static_cast<size_t>(length)});
-    int width = QtTextWidth(font, text, length);
+    QtFont &f = FontFor(font);
+    std::string_view bytes(text, static_cast<size_t>(length));
+    QString s = AnsiToQString(bytes);
+    int width = WidthIn(f, bytes);
     Speak(*w, QRect(x, y, width, f.metrics.height()), s);
     PaintOn(window, clip, [&](QPainter &p) {
         p.fillRect(x, y, width, f.metrics.height(), ColourOf(background));
