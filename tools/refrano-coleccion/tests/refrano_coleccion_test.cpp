@@ -137,15 +137,15 @@ TEST_F(RefranoColeccionTest, DebiansFortuneFilesBuildAndRefranodListsThem) {
         ProcessResult fortune =
             RunProcess({.argv = {"fortune", saved}, .program = "/usr/games/fortune"});
         EXPECT_EQ(fortune.status, 0) << fortune.errors;
-        EXPECT_TRUE(std::any_of(records.begin(), records.end(), [&](const auto &r) {
-            return Printed(r.second) == Printed(fortune.output);
-        })) << fortune.output;
+        // A quote as the collection shows it, with its underlining by backspaces undone.
+        auto shown = [&](const std::string &output) {
+            return std::find(expected.begin(), expected.end(), Printed(output)) != expected.end();
+        };
+        EXPECT_TRUE(shown(fortune.output)) << fortune.output;
 
         ProcessResult one = View();
         EXPECT_EQ(one.status, 0);
-        EXPECT_TRUE(std::any_of(records.begin(), records.end(), [&](const auto &r) {
-            return Printed(r.second) == Printed(one.output);
-        })) << one.output;
+        EXPECT_TRUE(shown(one.output)) << one.output;
     }
 }
 
