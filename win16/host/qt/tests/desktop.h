@@ -306,9 +306,14 @@ class Desktop : public testing::Test {
         return false;
     }
 
+    // SIGTERM lets the server remove its socket; one still there after a while is killed, so
+    // that a manager or server stuck in its own exit cannot hold up the suite.
     static void StopDesktop() {
-        Stop(manager, SIGTERM);
-        Stop(server, SIGTERM);
+        for (Started *p : {&manager, &server}) {
+            if (p->pid > 0) kill(p->pid, SIGTERM);
+            WaitForExit(*p, 10000);
+            Stop(*p);
+        }
     }
 
     static void TearDownTestSuite() {
