@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QWidget>
 
@@ -273,6 +274,10 @@ void ShowQtWindow(HWND window, HostShow how) {
     case HostShow::Hide:
         w->surface = QImage();
         w->frame->hide();
+        // Qt keeps the window's icon, scaled for the desktop, in its pixmap cache, and looks the
+        // cache over every ten seconds while it holds anything: a hidden program needs neither,
+        // and what the cache held is made again when it is asked for.
+        QPixmapCache::clear();
         break;
     case HostShow::Minimize:
         FitPixels(*w);
