@@ -8,6 +8,8 @@
 // window manager (bench/refrano-desktop sets one up); the system calls are counted with strace.
 //
 // Usage: refrano_desktop_bench REFRANO BARE_WINDOW [pairs] [memory-minutes] [idle-seconds]
+#include "process.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -162,13 +164,6 @@ FirstPaint StartToFirstPaint(Display *display, const Program &p) {
     End(pid);
     std::this_thread::sleep_for(std::chrono::milliseconds(100)); // let the window manager settle
     return paint;
-}
-
-long StatusKb(pid_t pid, const char *field) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(field, 0) == 0) return atol(line.c_str() + strlen(field));
-    return -1;
 }
 
 double Median(std::vector<double> v) {

@@ -6,26 +6,14 @@
 #include "headless.h"
 #include "headless_program.h"
 #include "main_window.h"
+#include "process.h"
 #include "program_image.h"
 #include "scratch_dir.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
-#include <string_view>
-
-namespace {
-
-long ResidentKilobytes() {
-    constexpr std::string_view Key = "VmRSS:";
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with(Key)) return atol(line.c_str() + Key.size());
-    return -1;
-}
-
-} // namespace
+#include <unistd.h>
 
 int main(int argc, char **argv) {
     int hours = argc > 1 ? atoi(argv[1]) : 4;
@@ -51,11 +39,11 @@ int main(int argc, char **argv) {
         return WinMain(instance, 0, commandLine, SW_SHOWNORMAL);
     });
     printf("virtual hours  resident KB  paints\n");
-    printf("%13d  %11ld\n", 0, ResidentKilobytes());
+    printf("%13d  %11ld\n", 0, StatusKb(getpid(), "VmRSS:"));
     HWND window = FindWindow(MainWindowClass, nullptr);
     for (int hour = 1; hour <= hours && !HeadlessProgramEnded(); ++hour) {
         HeadlessRun(3'600'000);
-        printf("%13d  %11ld  %6d\n", hour, ResidentKilobytes(), HeadlessDrawingsDone(window));
+        printf("%13d  %11ld  %6d\n", hour, StatusKb(getpid(), "VmRSS:"), HeadlessDrawingsDone(window));
     }
     bool ended = HeadlessProgramEnded();
     HeadlessStopProgram();

@@ -302,3 +302,10 @@ ProcessResult RunForked(const std::function<int()> &child, int timeoutMs) {
     Collect(pid, -1, -1, After(timeoutMs), &result);
     return result;
 }
+
+long StatusKb(pid_t pid, const char *field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0) return atol(line.c_str() + strlen(field));
+    return -1;
+}

@@ -70,6 +70,9 @@ ProcessResult WaitForProcess(Started &process, int timeoutMs);
 // Sends the signal and waits for the end; nothing for a process already waited for.
 ProcessResult StopProcess(Started &process, int signal = SIGKILL);
 
+// A figure of the process's /proc status in KB, by its field ("VmRSS:", "VmHWM:"); -1 when none.
+long StatusKb(pid_t pid, const char *field);
+
 // Test code that must run in a second process of the test program (a process that changes
 // its user, say): its return value is the exit status.
 ProcessResult RunForked(const std::function<int()> &child, int timeoutMs = DefaultTimeoutMs);

@@ -111,11 +111,10 @@ HostFontMetrics QtFontMetrics(const LOGFONT &font) {
 }
 
 int16_t WidthIn(QtFont &f, std::string_view text) {
-    std::string bytes(text);
-    if (auto it = f.widths.find(bytes); it != f.widths.end()) return it->second;
+    if (auto it = f.widths.find(text); it != f.widths.end()) return it->second;
     if (f.widths.size() >= MaxKnownWidths) f.widths.clear();
     auto width = static_cast<int16_t>(f.metrics.horizontalAdvance(AnsiToQString(text)));
-    f.widths.emplace(std::move(bytes), width);
+    f.widths.emplace(text, width);
     return width;
 }
 

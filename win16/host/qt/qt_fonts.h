@@ -6,9 +6,16 @@
 #include <QFont>
 #include <QFontMetrics>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+// Looked up by the text's bytes as they are, without a copy.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
 
 struct QtFont {
     QFont font;
@@ -16,7 +23,7 @@ struct QtFont {
     int16_t averageWidth; // of the alphabet's letters, as dialog units take it
     // The texts measured in it lately, by their ANSI bytes: laying a text out measures each of
     // its lines again for their width and their drawing, and a paint lays it out once more.
-    std::unordered_map<std::string, int16_t> widths;
+    std::unordered_map<std::string, int16_t, TextHash, std::equal_to<>> widths;
 };
 
 QtFont &FontFor(const LOGFONT &font);

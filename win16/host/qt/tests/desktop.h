@@ -34,7 +34,7 @@ inline int WaitForExit(Started &p, int timeoutMs) {
     return WaitForProcess(p, timeoutMs).status;
 }
 
-// SIGTERM lets an X server remove its socket; a program under test is stopped dead.
+// A program under test is stopped dead; a helper that must clean up after itself gets SIGTERM.
 inline void Stop(Started &p, int signal = SIGKILL) {
     StopProcess(p, signal);
 }

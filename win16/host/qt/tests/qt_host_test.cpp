@@ -195,14 +195,6 @@ TEST_F(QtHostTest, HidesAndShowsOnItsTimerLeavingTheFocusWhereItWas) {
     Stop(editor);
 }
 
-// The process's resident memory, in KB.
-long ResidentKb(pid_t pid) {
-    std::istringstream status(ReadFileBytes("/proc/" + std::to_string(pid) + "/status"));
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
-
 // A hidden window gives its pixels back to the system at every hide, not only the first, and
 // has them again when it shows. Four screen pixels a side for each of the window's make its
 // pixels a large part of what the probe holds.
@@ -211,9 +203,9 @@ TEST_F(QtHostTest, AHiddenWindowHoldsNoPixels) {
     StartProbe("40 50 240 cycle 1500 1500", {"QT_SCALE_FACTOR=" + std::to_string(Scale)});
     for (size_t cycle = 1; cycle <= 3; ++cycle) {
         ASSERT_TRUE(Said("hidden", cycle)) << probe.Output();
-        long hiddenKb = ResidentKb(probe.pid);
+        long hiddenKb = StatusKb(probe.pid, "VmRSS:");
         ASSERT_TRUE(WaitUntil([&] { return SaidStarting("shown ").size() > cycle; }, 4000));
-        long shownKb = ResidentKb(probe.pid);
+        long shownKb = StatusKb(probe.pid, "VmRSS:");
         int width = 0, height = 0;
         sscanf(SaidStarting("shown ").back().c_str(), "shown %*d %*d %*d %*d client %d %d", &width,
                &height);
