@@ -40,7 +40,7 @@ Bytes KnownImage() {
     Put16(b, t + 42, 0x0012);    // block 2
     Put16(b, t + 44, 0x0001);
     Put16(b, t + 48, 0x8001);
-    Put16(b, t + 50, 0);         // end of the types
+    Put16(b, t + 54, 0);         // end of the types
     const uint8_t strings[] = {0, 3, 'u', 'n', 'o', 0, 4, 'd', 'o', 's', '!'};
     memcpy(b.data() + 0x100, strings, sizeof strings);
     return b;
@@ -79,7 +79,7 @@ TEST(NeImageReader, TheTableTypesAndRecordsOfAKnownImage) {
     EXPECT_FALSE(ReadNeResourceRecord(image, type, 9, &record));
 
     EXPECT_EQ(NextNeType(image, &at, &type), NeCheck::NotNewExecutable);
-    EXPECT_EQ(at, 0xF2u);
+    EXPECT_EQ(at, 0xF6u);
 }
 
 TEST(NeImageReader, TheStringsOfABlockByPosition) {
