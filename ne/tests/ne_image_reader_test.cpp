@@ -23,24 +23,24 @@ void Put16(Bytes &b, size_t at, uint16_t v) {
 Bytes KnownImage() {
     Bytes b(0x140, 0);
     b[0] = 'M', b[1] = 'Z';
-    Put16(b, 0x18, 0x40);   // relocation table: a new header follows
-    Put16(b, 0x3C, 0x80);   // where it is
+    Put16(b, 0x18, 0x40); // relocation table: a new header follows
+    Put16(b, 0x3C, 0x80); // where it is
     b[0x80] = 'N', b[0x81] = 'E';
     Put16(b, 0x80 + 0x24, 0x40); // resource table, from the new header
     size_t t = 0xC0;
-    Put16(b, t, 4);              // alignment shift
-    Put16(b, t + 2, 0x800E);     // group icons
-    Put16(b, t + 4, 1);          // one of them
+    Put16(b, t, 4);               // alignment shift
+    Put16(b, t + 2, 0x800E);      // group icons
+    Put16(b, t + 4, 1);           // one of them
     Put16(b, t + 10 + 6, 0x0030); // its id: a name at table offset 0x30
-    Put16(b, t + 22, 0x8006);    // strings
+    Put16(b, t + 22, 0x8006);     // strings
     Put16(b, t + 24, 2);
-    Put16(b, t + 30, 0x0010);    // block 1: unit 0x10
-    Put16(b, t + 32, 0x0002);    //          two units long
-    Put16(b, t + 36, 0x8002);    //          id 2
-    Put16(b, t + 42, 0x0012);    // block 2
+    Put16(b, t + 30, 0x0010); // block 1: unit 0x10
+    Put16(b, t + 32, 0x0002); //          two units long
+    Put16(b, t + 36, 0x8002); //          id 2
+    Put16(b, t + 42, 0x0012); // block 2
     Put16(b, t + 44, 0x0001);
     Put16(b, t + 48, 0x8001);
-    Put16(b, t + 54, 0);         // end of the types
+    Put16(b, t + 54, 0); // end of the types
     const uint8_t strings[] = {0, 3, 'u', 'n', 'o', 0, 4, 'd', 'o', 's', '!'};
     memcpy(b.data() + 0x100, strings, sizeof strings);
     return b;

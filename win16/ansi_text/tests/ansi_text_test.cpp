@@ -46,16 +46,16 @@ TEST(AnsiText, CharactersWithoutAByteAndMalformedUtf8) {
         bool wellFormed;
     };
     const Row rows[] = {
-        {"no 1252 byte", "a\xE2\x86\x92" "b", "a?b", 1, true},          // U+2192
-        {"outside the first 64 K", "\xF0\x9F\x98\x80" "b", "?b", 0, true}, // U+1F600
-        {"lone continuation", "a\x80" "b", "a?b", 1, false},
-        {"cut short", "ab\xC3", "ab?", 2, false},
-        {"overlong", "\xC0\xAF" "b", "??b", 0, false},
+        {"no 1252 byte", "a\xE2\x86\x92z", "a?z", 1, true},             // U+2192
+        {"outside the first 64 K", "\xF0\x9F\x98\x80z", "?z", 0, true}, // U+1F600
+        {"lone continuation", "a\x80z", "a?z", 1, false},
+        {"cut short", "az\xC3", "az?", 2, false},
+        {"overlong", "\xC0\xAFz", "??z", 0, false},
         {"overlong three", "\xE0\x80\xAF", "???", 0, false},
         {"surrogate", "\xED\xA0\x80", "???", 0, false},
         {"past U+10FFFF", "\xF4\x90\x80\x80", "????", 0, false},
         {"lead of five", "\xF8\x88\x80\x80\x80", "?????", 0, false},
-        {"lead without its second", "\xC3" "a", "?a", 0, false},
+        {"lead without its second", "\xC3z", "?z", 0, false},
     };
     for (const Row &row : rows) {
         EXPECT_EQ(Utf8ToAnsi(row.utf8), row.lenient) << row.name;

@@ -13,14 +13,12 @@ TEST(AnsiCharacter, TypographicSignsAndTheUndefinedBytes) {
         char16_t unicode;
         bool defined;
     };
-    for (Row row : {Row{0x80, u'\u20AC', true}, Row{0x85, u'\u2026', true},
-                    Row{0x8A, u'\u0160', true}, Row{0x91, u'\u2018', true},
-                    Row{0x93, u'\u201C', true}, Row{0x94, u'\u201D', true},
-                    Row{0x96, u'\u2013', true}, Row{0x97, u'\u2014', true},
-                    Row{0x9E, u'\u017E', true}, Row{0x9F, u'\u0178', true},
-                    Row{0x81, u'\u0081', false}, Row{0x8D, u'\u008D', false},
-                    Row{0x8F, u'\u008F', false}, Row{0x90, u'\u0090', false},
-                    Row{0x9D, u'\u009D', false}}) {
+    for (Row row :
+         {Row{0x80, u'\u20AC', true}, Row{0x85, u'\u2026', true}, Row{0x8A, u'\u0160', true},
+          Row{0x91, u'\u2018', true}, Row{0x93, u'\u201C', true}, Row{0x94, u'\u201D', true},
+          Row{0x96, u'\u2013', true}, Row{0x97, u'\u2014', true}, Row{0x9E, u'\u017E', true},
+          Row{0x9F, u'\u0178', true}, Row{0x81, u'\u0081', false}, Row{0x8D, u'\u008D', false},
+          Row{0x8F, u'\u008F', false}, Row{0x90, u'\u0090', false}, Row{0x9D, u'\u009D', false}}) {
         EXPECT_EQ(AnsiCharacter(row.byte), row.unicode) << std::hex << int(row.byte);
         EXPECT_EQ(IsDefinedAnsi(row.byte), row.defined) << std::hex << int(row.byte);
     }
