@@ -1,35 +1,23 @@
 // The console's text as it goes out, in the terminal's character set, into one buffer.
 #include "console_output.h"
 
+#include "code_page_1252.h"
 #include "code_page_850.h"
-#include "windows_1252.h"
 
 #include <cstring>
 
 namespace {
 
 constexpr unsigned char FirstNonAscii = 0x80;
-// The longest UTF-8 form of a character of either code page: all are in the first 64 K.
-constexpr size_t MaxUtf8Length = 3;
 
 void Reserve(ConsoleOutput *out, size_t length) {
     if (ConsoleBufferSize - out->used < length) FlushConsole(out);
 }
 
-size_t EncodeUtf8(char16_t c, char *bytes) {
-    if (c < 0x80) {
-        bytes[0] = char(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        bytes[0] = char(0xC0 | c >> 6);
-        bytes[1] = char(0x80 | (c & 0x3F));
-        return 2;
-    }
-    bytes[0] = char(0xE0 | c >> 12);
-    bytes[1] = char(0x80 | (c >> 6 & 0x3F));
-    bytes[2] = char(0x80 | (c & 0x3F));
-    return 3;
+// A byte that 1252 leaves undefined is shown as the replacement character: as its C1 control,
+// a terminal could take it for the start of a command.
+char16_t ShownCharacter(unsigned char byte) {
+    return IsDefinedAnsi(byte) ? AnsiCharacter(byte) : u'\uFFFD';
 }
 
 // One character through the converter, once: the few that a run writes are kept.
@@ -112,12 +100,8 @@ void PutText(ConsoleOutput *out, const char *text, size_t length) {
         PutRaw(out, text + start, i - start);
         if (i == length) break;
         unsigned char byte = static_cast<unsigned char>(text[i]);
-        PutCharacter(out, Windows1252ToUnicode(byte), &out->fromText[byte - FirstNonAscii]);
+        PutCharacter(out, ShownCharacter(byte), &out->fromText[byte - FirstNonAscii]);
     }
-}
-
-void PutText(ConsoleOutput *out, const char *text) {
-    PutText(out, text, strlen(text));
 }
 
 void PutChar(ConsoleOutput *out, char c) {

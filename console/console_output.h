@@ -42,7 +42,6 @@ void CloseConsoleConverter(ConsoleOutput *out);
 
 // Quote text: code page 850 for the DOS console, Windows-1252 for the others.
 void PutText(ConsoleOutput *out, const char *text, size_t length);
-void PutText(ConsoleOutput *out, const char *text);
 void PutChar(ConsoleOutput *out, char c);
 // A box-drawing character, by its code page 850 byte.
 void PutGlyph(ConsoleOutput *out, char glyph);

@@ -2,6 +2,7 @@
 #include "refranod.h"
 
 #include "code_page_850.h"
+#include "letter_case.h"
 #include "module_search.h"
 #include "quotes.h"
 #include "wrap.h"
@@ -60,8 +61,7 @@ constinit ConsoleOutput StandardOutput;
 // Only the ASCII letters fold: the mode switches are ASCII whatever the locale.
 bool IsSwitch(const char *argument, const char *name) {
     for (; *argument != '\0' && *name != '\0'; argument++, name++) {
-        char a = (*argument >= 'A' && *argument <= 'Z') ? char(*argument - 'A' + 'a') : *argument;
-        if (a != *name) return false;
+        if (LowerLetter(*argument) != *name) return false;
     }
     return *argument == *name;
 }
@@ -88,7 +88,7 @@ bool NamesUtf8(const char *name) {
     size_t length = 0;
     for (const char *c = dot + 1; *c != '\0' && *c != '@' && length < sizeof codeset - 1; c++) {
         if (*c == '-' || *c == '_') continue;
-        codeset[length++] = (*c >= 'A' && *c <= 'Z') ? char(*c - 'A' + 'a') : *c;
+        codeset[length++] = LowerLetter(*c);
     }
     codeset[length] = '\0';
     return strcmp(codeset, "utf8") == 0;

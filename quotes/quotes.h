@@ -3,7 +3,7 @@
 // every operation works in a buffer the caller owns, and sizes count the terminating zero.
 #pragma once
 
-#include "quote_ids.h"
+#include "quote_format.h"
 
 #include <array>
 #include <cstddef>
@@ -27,25 +27,12 @@ struct QuoteSegment {
     bool isAuthor;  // an author line, else quote text
 };
 
-inline constexpr int16_t QuoteBufferSize = 1024;
-inline constexpr int16_t MaxEntryLength = 255; // an entry's length is one byte
 inline constexpr int16_t ProbeBufferSize = MaxEntryLength + 1;
-inline constexpr char ContinuationMark = '-';
-inline constexpr char AuthorMarker[] = "|a";
 // Category n is the letter at n - 1; 0 is none, and has no icon of its own.
 inline constexpr char CategoryLetters[] = "DP!RMSVYO";
 inline constexpr size_t CategoryCount = std::size(CategoryLetters) - 1;
 inline constexpr std::array<int16_t, CategoryCount + 1> CategoryIconTable = {0,  30, 31, 32, 33,
                                                                              35, 34, 36, 37, 38};
-
-struct Abbreviation {
-    const char *code;
-    const char *expansion;
-};
-inline constexpr std::array<Abbreviation, 2> AbbreviationTable = {{
-    {"*DD", "|aMiguel de Cervantes, 'Quijote de la Mancha'"},
-    {"*EX", "|aRespuesta a un examen"},
-}};
 
 // What LoadQuote leaves when nothing loads: the windowed program shows a fallback text, the
 // console viewer an empty quote.

@@ -3,7 +3,7 @@
 #ifndef RESOURCE_H
 #define RESOURCE_H
 
-#include "../quotes/quote_ids.h"
+#include "../quotes/format/quote_ids.h"
 
 #define IDI_PROGRAM 1
 

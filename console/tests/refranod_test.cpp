@@ -360,6 +360,12 @@ TEST_F(RefranodTest, UnicodeTerminalsAndTheCLocaleGetEachCharacterAsItself) {
     }
 }
 
+// As the C1 controls that carry them elsewhere, they could start a terminal's command.
+TEST_F(RefranodTest, TheFiveUndefinedBytesAreShownAsTheReplacementCharacter) {
+    OneQuoteImage("a\x81 b\x8D c\x8F d\x90 e\x9D");
+    EXPECT_EQ(Run({}, Utf8).output, "a\uFFFD b\uFFFD c\uFFFD d\uFFFD e\uFFFD\n");
+}
+
 TEST_F(RefranodTest, CodePage850TerminalGetsTheDosBytes) {
     const TestLocale *dos = MadeLocale("IBM850");
     if (dos == nullptr) GTEST_SKIP() << "localedef or the IBM850 charmap is missing";

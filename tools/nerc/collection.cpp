@@ -2,6 +2,7 @@
 #include "collection.h"
 
 #include "ansi_text.h"
+#include "code_page_1252.h"
 #include "source_file.h"
 
 namespace {
@@ -34,7 +35,7 @@ bool DecodeRecord(const std::vector<SourceLine> &lines, const std::string &file,
                 } else {
                     pieces.back() += Meant[k];
                 }
-            } else if (Undefined1252.find(static_cast<char>(c)) != std::string_view::npos) {
+            } else if (!IsDefinedAnsi(c)) {
                 return Fail(d, file, line,
                             "character " + std::to_string(c) + " has no Windows-1252 form");
             } else if ((c < 0x20 && c != '\t') || c == 0x7F) {

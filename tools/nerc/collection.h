@@ -4,7 +4,7 @@
 #pragma once
 
 #include "diagnostic.h"
-#include "quotes.h"
+#include "quote_format.h"
 
 #include <string>
 #include <string_view>
@@ -20,10 +20,6 @@ struct Collection {
 // The limits of the programs that load the collection.
 inline constexpr size_t MaxQuoteLength = QuoteBufferSize - 1;       // less the terminator
 inline constexpr size_t MaxCollectionEntries = IDS_QUOTE_COUNT - 1; // from there on, not quotes
-
-// 1252 leaves five bytes without a character; the conversion carries them as C1 controls, and
-// a Latin-1 file may hold them. Neither program can show them.
-inline constexpr std::string_view Undefined1252("\x81\x8D\x8F\x90\x9D", 5);
 
 // One line of a collection file, with its number from 1.
 struct SourceLine {

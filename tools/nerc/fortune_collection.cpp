@@ -3,6 +3,7 @@
 #include "fortune_collection.h"
 
 #include "ansi_text.h"
+#include "code_page_1252.h"
 #include "source_file.h"
 
 #include <iconv.h>
@@ -110,7 +111,7 @@ int Unshowable(std::string_view text) {
     for (char ch : text) {
         auto c = static_cast<unsigned char>(ch);
         if (((c < 0x20 && ch != '\n' && ch != '\t' && ch != '\a') || c == 0x7F) ||
-            Undefined1252.find(ch) != std::string_view::npos)
+            !IsDefinedAnsi(c))
             return c;
     }
     return -1;

@@ -2,11 +2,11 @@
 #include "rc_script.h"
 
 #include "ansi_text.h"
+#include "letter_case.h"
 #include "rc_lexer.h"
 #include "source_file.h"
 #include "windows_constants.h"
 
-#include <cctype>
 #include <map>
 #include <set>
 
@@ -349,7 +349,7 @@ bool ClassByName(Parser &p, ne::ControlClass &cls) {
         {"SCROLLBAR", ne::ControlClass::ScrollBar}, {"COMBOBOX", ne::ControlClass::ComboBox}};
     std::string name = p.Peek().text;
     for (char &c : name)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        c = UpperLetter(c);
     for (const auto &[word, value] : Classes)
         if (name == word) {
             cls = value;

@@ -1,39 +1,17 @@
 // Windows ANSI (code page 1252) to UTF-8 and back, for the layer's edges and the resource compiler.
 #include "ansi_text.h"
 
-#include <array>
+#include "code_page_1252.h"
+
 #include <cstdint>
 
 namespace {
 
-// The characters of bytes 0x80 to 0x9F; the undefined ones keep their own number.
-constexpr std::array<char16_t, 32> Block80 = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-char32_t AnsiChar(unsigned char b) {
-    return b >= 0x80 && b < 0xA0 ? Block80[b - 0x80] : b;
-}
-
 int AnsiByte(char32_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
-    for (size_t i = 0; i < Block80.size(); ++i)
-        if (Block80[i] == c) return static_cast<int>(0x80 + i);
+    for (size_t i = 0; i < AnsiSigns.size(); ++i)
+        if (AnsiSigns[i] == c) return static_cast<int>(0x80 + i);
     return -1;
-}
-
-void PutUtf8(std::string &out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // Length of the well-formed sequence at text[i] with its character in *c, or 0.
@@ -62,8 +40,10 @@ size_t Utf8Sequence(std::string_view text, size_t i, char32_t *c) {
 std::string AnsiToUtf8(std::string_view ansi) {
     std::string out;
     out.reserve(ansi.size());
-    for (char b : ansi)
-        PutUtf8(out, AnsiChar(static_cast<unsigned char>(b)));
+    for (char b : ansi) {
+        char bytes[MaxUtf8Length];
+        out.append(bytes, EncodeUtf8(AnsiCharacter(static_cast<unsigned char>(b)), bytes));
+    }
     return out;
 }
 

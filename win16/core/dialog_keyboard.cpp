@@ -2,6 +2,7 @@
 // the mnemonics marked with "&".
 #include "dialog_state.h"
 #include "letter_case.h"
+#include "window_queries.h"
 
 #include <algorithm>
 

@@ -2,6 +2,7 @@
 #include "core_state.h"
 #include "gdi_state.h"
 #include "instance.h"
+#include "window_queries.h"
 
 #include <cstring>
 

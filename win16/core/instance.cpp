@@ -4,6 +4,7 @@
 #include "core_state.h"
 #include "letter_case.h"
 #include "ne_format.h"
+#include "resource_templates.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,6 +2,7 @@
 // WM_PAINT, and the default handling of messages.
 #include "core_state.h"
 #include "instance.h"
+#include "window_queries.h"
 
 #include <algorithm>
 

@@ -242,14 +242,12 @@ HWND WINAPI CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, D
                            HMENU menu, HINSTANCE instance, LPVOID param);
 BOOL WINAPI DestroyWindow(HWND window);
 HWND WINAPI FindWindow(LPCSTR className, LPCSTR windowName);
-BOOL WINAPI IsWindow(HWND window);
 BOOL WINAPI ShowWindow(HWND window, int16_t command);
 BOOL WINAPI MoveWindow(HWND window, int16_t x, int16_t y, int16_t width, int16_t height,
                        BOOL repaint);
 void WINAPI GetWindowRect(HWND window, LPRECT rect);
 void WINAPI GetClientRect(HWND window, LPRECT rect);
 void WINAPI InvalidateRect(HWND window, LPCRECT rect, BOOL erase);
-void WINAPI ValidateRect(HWND window, LPCRECT rect);
 LRESULT WINAPI DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 LRESULT WINAPI SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

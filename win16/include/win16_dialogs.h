@@ -88,7 +88,6 @@ LRESULT WINAPI SendDlgItemMessage(HWND dialog, int16_t id, UINT message, WPARAM 
 // The keyboard focus belongs to the controls of dialogs: the program's other windows are
 // shown without taking it. SetFocus gives the previous focus.
 HWND WINAPI SetFocus(HWND window);
-HWND WINAPI GetFocus(void);
 
 LONG WINAPI GetWindowLong(HWND window, int16_t index); // DWL_USER of a dialog
 LONG WINAPI SetWindowLong(HWND window, int16_t index, LONG value);

@@ -14,6 +14,8 @@
 
 #include "program_image.h"
 #include "win16.h"
+// The tests reach the core's answers through their host.
+#include "window_queries.h"
 
 #include <functional>
 #include <string>

@@ -4,8 +4,7 @@
 #pragma once
 
 #include "icon_pixels.h"
-// The menu and dialog records stay beside the core's reader of their formats.
-#include "../../core/resource_templates.h"
+#include "template_records.h"
 
 #include <optional>
 #include <span>
