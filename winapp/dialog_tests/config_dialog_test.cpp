@@ -273,6 +273,18 @@ TEST_F(ConfigDialogTest, CancelAndTheCloseBoxSaveNothing) {
     EXPECT_EQ(ClientHeight(window), 130 - HeadlessCaption - 2 * HeadlessBorder);
 }
 
+// The template is the instance's: without it the dialog cannot be made, which counts as
+// cancelled.
+TEST_F(ConfigDialogTest, ADialogThatCannotBeMadeSavesNothing) {
+    ASSERT_EQ(
+        DialogBoxParam(0, "DlgConfig", window, DLGCONFIGMH, Win16FarPointer(&displaySettings)), -1);
+    ShowConfigDialog(window, 0, displaySettings, quoteState.text);
+    ExpectNothingChanged();
+    ExpectPausedAround();
+    EXPECT_FALSE(PaintPending(window));
+    EXPECT_EQ(ClientHeight(window), 130 - HeadlessCaption - 2 * HeadlessBorder);
+}
+
 // Either font chosen brings both back: the text font as it was, and all three sections saved.
 TEST_F(ConfigDialogTest, OnlyTheAuthorFontChosen) {
     strcpy(displaySettings.textFont.faceName, "Courier");
