@@ -182,7 +182,9 @@ TEST_F(DialogTest, InitDialogTrueGivesTheFocusToTheFirstTabStopWithItsTextSelect
               },
               Key(VK_RETURN)});
     ASSERT_EQ(Run("Prueba", 0x12345678), IDOK);
-    EXPECT_EQ(focusOffered, HeadlessDialogState(dialogReceived[0].window).controls[1].handle);
+    HeadlessDialog d = HeadlessDialogState(dialogReceived[0].window);
+    ASSERT_EQ(d.controls.size(), 9u);
+    EXPECT_EQ(focusOffered, d.controls[1].handle);
     EXPECT_EQ(param, 0x12345678);
     EXPECT_EQ(GetFocus(), 0);
 }
@@ -545,7 +547,7 @@ TEST(LocalHeap, BlocksAreZeroedAndAllOfThemFitIn64Kb) {
     std::vector<HLOCAL> blocks;
     for (HLOCAL h; (h = LocalAlloc(LPTR, 1024)) != 0;)
         blocks.push_back(h);
-    EXPECT_EQ(blocks.size(), 63u); // a block costs a little more than its bytes
+    ASSERT_EQ(blocks.size(), 63u); // a block costs a little more than its bytes
     for (HLOCAL h : blocks) {
         auto *bytes = static_cast<uint8_t *>(LocalLock(h));
         ASSERT_NE(bytes, nullptr);
