@@ -181,8 +181,10 @@ TEST_F(DialogTest, InitDialogTrueGivesTheFocusToTheFirstTabStopWithItsTextSelect
                   EXPECT_EQ(edit.selectionEnd, 3);
               },
               Key(VK_RETURN)});
-    EXPECT_EQ(Run("Prueba", 0x12345678), IDOK);
-    EXPECT_EQ(focusOffered, HeadlessDialogState(dialogReceived[0].window).controls[1].handle);
+    ASSERT_EQ(Run("Prueba", 0x12345678), IDOK);
+    HeadlessDialog d = HeadlessDialogState(dialogReceived[0].window);
+    ASSERT_EQ(d.controls.size(), 9u);
+    EXPECT_EQ(focusOffered, d.controls[1].handle);
     EXPECT_EQ(param, 0x12345678);
     EXPECT_EQ(GetFocus(), 0);
 }
@@ -204,7 +206,7 @@ TEST_F(DialogTest, TabGoesThroughTheTabStopsInTemplateOrder) {
     UserDoes({Key(VK_TAB), note, Key(VK_TAB), note, Key(VK_TAB), note, Key(VK_TAB), note,
               Key(VK_TAB), note, Key(VK_TAB), note, Key(VK_TAB, true), note, Key(VK_TAB, true),
               note, Key(VK_ESCAPE)});
-    Run();
+    EXPECT_EQ(Run(), IDCANCEL);
     EXPECT_EQ(focus, (std::vector<UINT>{103, 104, 106, IDOK, IDCANCEL, 101, IDCANCEL, IDOK}));
 }
 
@@ -214,7 +216,7 @@ TEST_F(DialogTest, EnterPressesTheFocusedOrTheDefaultButtonAndEscapeCancels) {
         return TRUE;
     };
     UserDoes({Key(VK_RETURN), Click(106), Key(VK_RETURN), Key(VK_ESCAPE)});
-    Run();
+    ASSERT_EQ(Run(), 0);
     EXPECT_EQ(Commands(), (std::vector<Command>{{IDOK, Control(IDOK), BN_CLICKED},
                                                 {106, Control(106), BN_CLICKED},
                                                 {106, Control(106), BN_CLICKED},
@@ -247,7 +249,7 @@ TEST_F(DialogTest, MnemonicsFocusAfterATextAndPressAButton) {
                   EXPECT_EQ(edit.selectionEnd, 3);
               },
               Mnemonic('d'), Mnemonic('z'), note, Mnemonic('o'), note, Key(VK_ESCAPE)});
-    Run();
+    ASSERT_EQ(Run(), IDCANCEL);
     EXPECT_EQ(focus, (std::vector<UINT>{103, 101, 101, 106}));
     EXPECT_EQ(Commands(), (std::vector<Command>{{103, Control(103), BN_CLICKED},
                                                 {106, Control(106), BN_CLICKED},
@@ -278,7 +280,7 @@ TEST_F(DialogTest, TheUsersActsReachTheDialogAsNotifications) {
                   EXPECT_EQ(HeadlessControlState(103).checked, 0u);
               },
               Key(VK_ESCAPE)});
-    Run();
+    ASSERT_EQ(Run(), IDCANCEL);
     EXPECT_EQ(Commands(), (std::vector<Command>{{101, Control(101), EN_CHANGE},
                                                 {104, Control(104), CBN_SELCHANGE},
                                                 {103, Control(103), BN_CLICKED},
@@ -307,7 +309,7 @@ TEST_F(DialogTest, TheOwnersTimerAndPaintingGoOnWhileTheDialogRuns) {
     };
     UserDoes({[] { HeadlessAdvance(1000); }, [&] { InvalidateRect(owner, nullptr, TRUE); },
               Key(VK_ESCAPE)});
-    Run();
+    EXPECT_EQ(Run(), IDCANCEL);
     EXPECT_EQ(duringDialog, (std::vector<UINT>{WM_TIMER, WM_PAINT}));
 }
 
@@ -329,7 +331,7 @@ TEST_F(DialogTest, EndDialogsResultAndWmDestroyWithTheControlsStillThere) {
         return TRUE;
     };
     UserDoes({Type(101, "fin"), Key(VK_RETURN)});
-    EXPECT_EQ(Run(), 42);
+    ASSERT_EQ(Run(), 42);
     EXPECT_EQ(dialogReceived.back().message, static_cast<UINT>(WM_DESTROY));
     EXPECT_EQ(textAtDestroy, "fin");
     EXPECT_FALSE(IsWindow(dialog));
@@ -347,7 +349,7 @@ TEST_F(DialogTest, ADialogEndedInWmInitDialogIsNeverShown) {
         return TRUE;
     };
     UserDoes({});
-    EXPECT_EQ(Run(), 9);
+    ASSERT_EQ(Run(), 9);
     EXPECT_EQ(HeadlessWaitCount(), 0);
     EXPECT_EQ(HeadlessDialogState(dialogReceived[0].window).focus, 0);
     EXPECT_EQ(dialogReceived.back().message, static_cast<UINT>(WM_DESTROY));
@@ -382,10 +384,10 @@ TEST_F(DialogTest, TheDialogsLongAndWords) {
         EXPECT_EQ(GetWindowWord(GetDlgItem(d, 105), GWW_ID), 105);
         EXPECT_EQ(GetWindowWord(GetDlgItem(d, -1), GWW_ID), 0xFFFF);
         EXPECT_EQ(GetWindowWord(d, GWW_ID), 0);
-        EndDialog(d, 0);
+        EndDialog(d, IDOK);
         return TRUE;
     };
-    Run();
+    EXPECT_EQ(Run(), IDOK);
     EXPECT_EQ(GetWindowLong(owner, DWL_USER), 0);
     EXPECT_EQ(GetWindowWord(owner, GWW_HINSTANCE), 0); // TestWnd's class has no instance
     EXPECT_EQ(GetWindowWord(0x7777, GWW_HINSTANCE), 0);
@@ -436,10 +438,10 @@ TEST_F(DialogTest, DialogItemNumbers) {
         EXPECT_STREQ(text, "-5");
         EXPECT_EQ(GetDlgItemText(d, 101, text, 2), 1);
         EXPECT_STREQ(text, "-");
-        EndDialog(d, 0);
+        EndDialog(d, IDOK);
         return TRUE;
     };
-    Run();
+    EXPECT_EQ(Run(), IDOK);
 }
 
 TEST_F(DialogTest, ListAndEditMessages) {
@@ -465,10 +467,10 @@ TEST_F(DialogTest, ListAndEditMessages) {
         SendDlgItemMessage(d, 101, EM_SETSEL, 0, MAKELPARAM(3, 2));
         EXPECT_EQ(HeadlessControlState(101, d).selectionStart, 2);
         EXPECT_EQ(SendDlgItemMessage(d, 999, CB_GETCURSEL, 0, 0), 0);
-        EndDialog(d, 0);
+        EndDialog(d, IDOK);
         return TRUE;
     };
-    Run();
+    EXPECT_EQ(Run(), IDOK);
 }
 
 TEST_F(DialogTest, MessageBoxesAreAnsweredAndUntitledOnesSayError) {
@@ -545,7 +547,7 @@ TEST(LocalHeap, BlocksAreZeroedAndAllOfThemFitIn64Kb) {
     std::vector<HLOCAL> blocks;
     for (HLOCAL h; (h = LocalAlloc(LPTR, 1024)) != 0;)
         blocks.push_back(h);
-    EXPECT_EQ(blocks.size(), 63u); // a block costs a little more than its bytes
+    ASSERT_EQ(blocks.size(), 63u); // a block costs a little more than its bytes
     for (HLOCAL h : blocks) {
         auto *bytes = static_cast<uint8_t *>(LocalLock(h));
         ASSERT_NE(bytes, nullptr);

@@ -273,6 +273,20 @@ TEST_F(ConfigDialogTest, CancelAndTheCloseBoxSaveNothing) {
     EXPECT_EQ(ClientHeight(window), 130 - HeadlessCaption - 2 * HeadlessBorder);
 }
 
+// The template is the program's: from an instance without it the dialog cannot be made, which
+// counts as cancelled.
+TEST_F(ConfigDialogTest, ADialogThatCannotBeMadeSavesNothing) {
+    LPARAM settings = Win16FarPointer(&displaySettings);
+    UserDoes({Key(VK_ESCAPE)});
+    ASSERT_EQ(DialogBoxParam(programInstance, "DlgConfig", window, DLGCONFIGMH, settings), 0);
+    ASSERT_EQ(DialogBoxParam(0, "DlgConfig", window, DLGCONFIGMH, settings), -1);
+    ShowConfigDialog(window, 0, displaySettings, quoteState.text);
+    ExpectNothingChanged();
+    ExpectPausedAround();
+    EXPECT_FALSE(PaintPending(window));
+    EXPECT_EQ(ClientHeight(window), 130 - HeadlessCaption - 2 * HeadlessBorder);
+}
+
 // Either font chosen brings both back: the text font as it was, and all three sections saved.
 TEST_F(ConfigDialogTest, OnlyTheAuthorFontChosen) {
     strcpy(displaySettings.textFont.faceName, "Courier");

@@ -51,11 +51,17 @@ class DialogTest : public ProfileTest {
         ShowWindow(window, SW_SHOWNA);
         ValidateRect(window, nullptr);
     }
-    // The dialogs as the main window's menu opens them, on the program's values.
+    // The dialogs as the main window's menu opens them, on the program's values. Each run
+    // takes every step the user was given: a dialog that never ran leaves them all.
     void ShowConfig() {
         ShowConfigDialog(window, programInstance, displaySettings, quoteState.text);
+        EXPECT_TRUE(StepsLeft().empty())
+            << "the configuration dialog ended before the user was done";
     }
-    void ShowAbout() { ShowAboutDialog(window, programInstance, quoteCount); }
+    void ShowAbout() {
+        ShowAboutDialog(window, programInstance, quoteCount);
+        EXPECT_TRUE(StepsLeft().empty()) << "the about box ended before the user was done";
+    }
 
     void TearDown() override {
         EXPECT_TRUE(StepsLeft().empty()) << "the dialog ended before the user was done";

@@ -9,10 +9,17 @@ namespace {
 
 constexpr char Placement[] = "[PosVentana]\nx=0\ny=0\nancho=300\n";
 
+// The first count quotes shown, as the program writes them: twenty to a key.
 std::string HistorySection(int count) {
-    std::string keys = "\n[Ultimas citas]\nl_000=";
-    for (int k = 0; k < count; ++k)
+    std::string keys = "\n[Ultimas citas]";
+    for (int k = 0; k < count; ++k) {
+        if (k % 20 == 0) {
+            char key[16];
+            snprintf(key, sizeof key, "\nl_%03d=", k / 20);
+            keys += key;
+        }
         keys += " " + std::to_string(quoteState.history.numbers[k]);
+    }
     return keys + "\n";
 }
 
@@ -95,33 +102,83 @@ TEST_F(ProgramTest, ANumberWithoutAQuoteShowsTheFallbackText) {
     EXPECT_EQ(painted.back(), "text at 48,0 System -13: [STRING 2000 NO ENCONTRADA, IDIOTA]");
 }
 
-TEST_F(ProgramTest, TheHistoryIsSavedAfterTheTenthQuoteAndOnCloseButNotAtShutdown) {
+TEST_F(ProgramTest, TheHistoryIsSavedAfterEveryTenthQuoteAndOnCloseButNotAtShutdown) {
     Launch();
-    for (int shown = 2; shown <= 9; ++shown)
+    std::string saved = Placement;
+    for (int tenth : {10, 20}) {
+        for (int shown = ShownCount(); shown < tenth - 1; ++shown)
+            HeadlessRun(310'000);
+        ASSERT_EQ(ShownCount(), tenth - 1);
+        EXPECT_EQ(IniBytes(), saved) << "before quote " << tenth;
         HeadlessRun(310'000);
-    ASSERT_EQ(ShownCount(), 9);
-    EXPECT_EQ(IniBytes(), Placement);
-    HeadlessRun(310'000);
-    ASSERT_EQ(ShownCount(), 10);
-    EXPECT_EQ(IniBytes(), Placement + HistorySection(10));
-    std::set<int16_t> distinct(quoteState.history.numbers, quoteState.history.numbers + 10);
-    EXPECT_EQ(distinct.size(), 10u);
+        ASSERT_EQ(ShownCount(), tenth);
+        saved = Placement + HistorySection(tenth);
+        EXPECT_EQ(IniBytes(), saved) << "after quote " << tenth;
+    }
+    std::set<int16_t> distinct(quoteState.history.numbers, quoteState.history.numbers + 20);
+    EXPECT_EQ(distinct.size(), 20u);
 
     HeadlessRun(310'000);
-    ASSERT_EQ(ShownCount(), 11);
+    ASSERT_EQ(ShownCount(), 21);
     // Windows shuts down: the placement is written (here over a hand edit), the history not.
-    WriteIni("[PosVentana]\nx=77\ny=0\nancho=300\n" + HistorySection(10));
+    WriteIni("[PosVentana]\nx=77\ny=0\nancho=300\n" + HistorySection(20));
     HeadlessAct([this] { SendMessage(window, WM_ENDSESSION, TRUE, 0); });
-    EXPECT_EQ(IniBytes(), Placement + HistorySection(10));
+    EXPECT_EQ(IniBytes(), Placement + HistorySection(20));
     WriteIni("[PosVentana]\nx=77\n");
     HeadlessAct([this] { SendMessage(window, WM_ENDSESSION, FALSE, 0); });
     EXPECT_EQ(IniBytes(), "[PosVentana]\nx=77\n"); // the session goes on: nothing is written
-    WriteIni(Placement + HistorySection(10));
+    WriteIni(Placement + HistorySection(20));
 
     HeadlessAct([this] { PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0); }); // the close box
     ASSERT_TRUE(HeadlessProgramEnded());
     EXPECT_EQ(HeadlessProgramResult(), 0);
-    EXPECT_EQ(IniBytes(), Placement + HistorySection(11));
+    EXPECT_EQ(IniBytes(), Placement + HistorySection(21));
+}
+
+// A move alone, the size kept, writes the placement as well; the next start opens there.
+TEST_F(ProgramTest, AMovedWindowIsWrittenWhereItIsAndTheNextStartOpensThere) {
+    Launch();
+    RECT outer;
+    GetWindowRect(window, &outer);
+    int16_t height = static_cast<int16_t>(outer.bottom - outer.top);
+    HeadlessAct([this, height] {
+        HeadlessUserMoves(window, {-20, 35, 280, static_cast<int16_t>(35 + height)});
+    });
+    EXPECT_EQ(IniBytes(), "[PosVentana]\nx=-20\ny=35\nancho=300\n");
+    HeadlessStopProgram();
+    StartDesktop(1000);
+    Launch();
+    GetWindowRect(window, &outer);
+    EXPECT_EQ(outer.left, -20);
+    EXPECT_EQ(outer.top, 35);
+    EXPECT_EQ(outer.right, 280);
+}
+
+struct SoundCase {
+    const char *ini;
+    std::vector<UINT> beeps; // for one quote shown
+};
+
+// Every quote shown plays the chosen sound once; "Ninguno", or none chosen, plays nothing.
+TEST_F(ProgramTest, EveryQuoteShownPlaysTheChosenSound) {
+    const SoundCase cases[] = {
+        {"", {}},
+        {"[Config]\nSonido=Ninguno\n", {}},
+        {"[Config]\nSonido=Pitido\n", {0xFFFF}},
+        {"[Config]\nSonido=Pregunta\n", {MB_ICONQUESTION}},
+    };
+    for (const SoundCase &c : cases) {
+        StartDesktop(1000);
+        WriteIni(c.ini);
+        Launch();
+        EXPECT_EQ(HeadlessBeeps(), c.beeps) << c.ini;
+        HeadlessRun(310'000);
+        ASSERT_EQ(ShownCount(), 2) << c.ini;
+        std::vector<UINT> twice = c.beeps;
+        twice.insert(twice.end(), c.beeps.begin(), c.beeps.end());
+        EXPECT_EQ(HeadlessBeeps(), twice) << c.ini;
+        HeadlessStopProgram();
+    }
 }
 
 // The next start skips what the last run showed.
@@ -177,8 +234,13 @@ TEST_F(ProgramTest, APhaseAcrossTheWrapOfTheTickCountEndsOnTime) {
 TEST_F(ProgramTest, WhileTheMenuIsOpenTheCycleWaitsAndThenAFullPeriodFollows) {
     Launch();
     HeadlessRun(5000);
-    // The desktop's menu mode, in the messages it gives: opened, and a long look at it.
-    HeadlessAct([this] { SendMessage(window, WM_INITMENU, 0, 0); });
+    // The desktop's menu mode, in the messages it gives: opened, the pointer resting on the
+    // first popup and its first item, and a long look at it.
+    HeadlessAct([this] {
+        SendMessage(window, WM_INITMENU, 0, 0);
+        SendMessage(window, WM_MENUSELECT, 0, MAKELPARAM(MF_HILITE | MF_POPUP, 0));
+        SendMessage(window, WM_MENUSELECT, IDM_CONFIG, MAKELPARAM(MF_HILITE, 0));
+    });
     HeadlessRun(60'000);
     EXPECT_TRUE(Visible());
     HeadlessAct([this] { SendMessage(window, WM_MENUSELECT, 0, MAKELPARAM(0xFFFF, 0)); });
@@ -250,6 +312,8 @@ TEST_F(ProgramTest, WhatCountsAsAScreenSaver) {
         {[] { HeadlessOtherProgramActive("/opt/savers/MY.BLANK.SCR"); }, false, "two dots"},
         {[] { HeadlessOtherProgramActive("/opt/savers/BLANK.SCR.OLD"); }, false, "after .SCR"},
         {[] { HeadlessOtherProgramActive("BLANK.SCR"); }, false, "no folder"},
+        {[] { HeadlessOtherProgramActive("/" + std::string(68, 'x') + "/BLANK.SCR"); }, true,
+         "a path of 79 characters, the longest the program reads"},
         {[] { HeadlessOtherProgramActive(""); }, false, "a path that cannot be had"},
         {[] { HeadlessOtherProgramActive("/" + std::string(80, 'x') + "/BLANK.SCR"); }, false,
          "a path longer than the program reads"},
