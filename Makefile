@@ -66,6 +66,7 @@ bench: build
 	bench/refranod-vs-fortune
 	build/bench/refrano_headless_hours
 	bench/refrano-large-profile
+	build/bench/profile_bench
 	bench/refrano-desktop
 
 # The installed programs, built without the tests; DESTDIR stages them.

@@ -21,8 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string_view section = NextLine(rest), key = NextLine(rest), value = NextLine(rest);
     ProfileText profile = ParseProfileText(std::string(rest));
     FindProfileValue(profile, section, key);
-    ProfileText edited = ParseProfileText(SetProfileValue(profile, section, key, value));
-    // What was set reads back: a lookup on the edited text cannot miss the key it just wrote.
+    ProfileText edited = profile;
+    SetProfileValue(edited, section, key, value);
     FindProfileValue(edited, section, key);
+    // An edit keeps the look-ups up to date from its own lines: they must be those of a new parse.
+    ProfileText parsed = ParseProfileText(edited.bytes);
+    if (edited.values != parsed.values || edited.utf8 != parsed.utf8 ||
+        edited.textStart != parsed.textStart)
+        __builtin_trap();
     return 0;
 }

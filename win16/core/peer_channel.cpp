@@ -56,6 +56,9 @@ struct Channel {
     std::map<std::string, Listener> listening;
     std::deque<Pending> pending; // oldest first
     std::vector<std::pair<std::string, PeerMessage>> received;
+    // A holder found elsewhere, by the connection it greeted: the message a second start then
+    // hands over goes on it, without connecting again.
+    std::map<std::string, int> found;
 };
 
 [[gnu::hot]] Channel &State() {
@@ -282,6 +285,29 @@ void AcceptAll(const std::string &className, int listener) {
     }
 }
 
+void KeepFound(const std::string &className, int fd) {
+    auto [kept, added] = State().found.try_emplace(className, fd);
+    if (!added) close(std::exchange(kept->second, fd));
+}
+
+// The connection that finding the holder made, if there is one: it serves one message.
+int TakeFound(const std::string &className) {
+    auto kept = State().found.extract(className);
+    return kept.empty() ? -1 : kept.mapped();
+}
+
+bool SendRecordAndClose(int fd, const PeerMessage &message) {
+    uint8_t record[RecordSize];
+    memcpy(record, Mark, sizeof Mark);
+    PutU16(record + MessageField, message.message);
+    PutU16(record + WParamField, message.wParam);
+    PutU32(record + LParamField, static_cast<uint32_t>(message.lParam));
+    bool sent = send(fd, record, sizeof record, MSG_NOSIGNAL | MSG_DONTWAIT) ==
+                static_cast<ssize_t>(RecordSize);
+    close(fd);
+    return sent;
+}
+
 } // namespace
 
 PeerClaim ClaimPeerClass(const std::string &className) {
@@ -296,7 +322,7 @@ PeerClaim ClaimPeerClass(const std::string &className) {
                       : holder.answer == Answer::Silent ? PeerClaim::Unanswered
                       : Listen(className, path)         ? PeerClaim::Ours
                                                         : PeerClaim::Unavailable;
-    if (holder.fd >= 0) close(holder.fd);
+    if (holder.fd >= 0) KeepFound(className, holder.fd);
     close(lock.fd);
     return claim;
 }
@@ -318,20 +344,15 @@ void ReleasePeerClass(const std::string &className) {
     if (lock.fd >= 0) close(lock.fd);
 }
 
+// A holder may have let the found connection go since, among too many waiting: it may still
+// take a new one.
 bool SendPeerMessage(const std::string &className, const PeerMessage &message) {
+    int found = TakeFound(className);
+    if (found >= 0 && SendRecordAndClose(found, message)) return true;
     std::string path = SocketPath(className);
     if (path.empty()) return false;
     Connection holder = ConnectTo(path, Clock::now() + AnswerWait);
-    if (holder.answer != Answer::Greeted) return false;
-    uint8_t record[RecordSize];
-    memcpy(record, Mark, sizeof Mark);
-    PutU16(record + MessageField, message.message);
-    PutU16(record + WParamField, message.wParam);
-    PutU32(record + LParamField, static_cast<uint32_t>(message.lParam));
-    bool sent = send(holder.fd, record, sizeof record, MSG_NOSIGNAL | MSG_DONTWAIT) ==
-                static_cast<ssize_t>(RecordSize);
-    close(holder.fd);
-    return sent;
+    return holder.answer == Answer::Greeted && SendRecordAndClose(holder.fd, message);
 }
 
 [[gnu::hot]] std::span<const int> PeerListeningSockets() {
@@ -370,6 +391,9 @@ void ClosePeerChannels() {
     while (!c.listening.empty())
         ReleasePeerClass(c.listening.begin()->first);
     c.received.clear();
+    for (const auto &[className, fd] : c.found)
+        close(fd);
+    c.found.clear();
     if (c.events >= 0) close(c.events);
     c.events = -1;
 }

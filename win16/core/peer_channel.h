@@ -31,12 +31,14 @@ enum class PeerClaim {
     Unavailable, // no channel can be had here
 };
 
-// Holds the class for this process unless a copy elsewhere does.
+// Holds the class for this process unless a copy elsewhere does; the connection that found
+// such a copy is kept for the message sent to it next.
 PeerClaim ClaimPeerClass(const std::string &className);
 // Gives the class up (its last window is gone).
 void ReleasePeerClass(const std::string &className);
 
-// Sends one message to the copy that holds the class; false when none takes it.
+// Sends one message to the copy that holds the class, on the connection that found it when
+// there is one; false when none takes it.
 bool SendPeerMessage(const std::string &className, const PeerMessage &message);
 
 // What the wait watches for the listening sockets and their connections: one descriptor while

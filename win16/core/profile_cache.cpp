@@ -87,11 +87,9 @@ bool WriteProfileValue(const std::string &path, std::string_view section, std::s
     KnownProfile &p = Current(path);
     if (p.read != FileReadResult::Read && p.read != FileReadResult::Missing) return false;
     if (!MayReplaceFile(path)) return false;
-    std::string updated = SetProfileValue(p.text, section, key, value);
     // The program writes its placement each time the window changes; the same bytes again
     // would cost a synced rewrite of the file for nothing.
-    if (p.read == FileReadResult::Read && updated == p.text.bytes) return true;
-    p.text = ParseProfileText(std::move(updated));
+    if (!SetProfileValue(p.text, section, key, value)) return true;
     p.read = FileReadResult::Read;
     p.pending = true;
     return Holding > 0 || Replace(path, p);

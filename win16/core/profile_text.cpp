@@ -114,20 +114,79 @@ std::string Lowered(std::string_view name) {
     return lower;
 }
 
+using SectionKeys = std::map<std::string, std::string>;
+
 // As a look-up through the file finds them: a section's keys are those up to the next section
-// header, and a section or key seen before hides a later one of the same name.
-void IndexValues(ProfileText &profile) {
-    std::map<std::string, std::string> *keys = nullptr;
+// header, and a section or key seen before hides a later one of the same name. The lines from
+// `from` up to `to` are taken into the index, after those before them left it with the keys of
+// a section (or of none, a repeated one). False when one of them is a section header.
+bool IndexLines(ProfileText &profile, size_t from, size_t to, SectionKeys *keys) {
+    bool noHeader = true;
     LineSpan span;
-    for (size_t pos = profile.textStart; NextLine(profile.bytes, &pos, &span);) {
+    for (size_t pos = from; pos < to && NextLine(profile.bytes, &pos, &span);) {
         ParsedLine line = ParseLine(profile.bytes, span);
         if (line.kind == LineKind::Section) {
             auto [section, added] = profile.values.try_emplace(Lowered(AsAnsi(profile, line.name)));
             keys = added ? &section->second : nullptr;
+            noHeader = false;
         } else if (keys && line.kind == LineKind::Key) {
             keys->try_emplace(Lowered(AsAnsi(profile, line.name)), AsAnsi(profile, line.value));
         }
     }
+    return noHeader;
+}
+
+void IndexValues(ProfileText &profile) {
+    profile.values.clear();
+    IndexLines(profile, profile.textStart, profile.bytes.size(), nullptr);
+}
+
+// The new text goes between the bytes before `from` and those from `to` on.
+struct Edit {
+    size_t from, to;
+    std::string text;
+};
+
+Edit EditFor(const ProfileText &profile, const KeyPlace &place, std::string_view section,
+             std::string_view key, std::string_view value) {
+    std::string end(LineEnd(profile.bytes));
+    std::string keyLine = AnsiToUtf8(std::string(key) + "=" + std::string(value));
+    if (place.key) return {place.key->start, place.key->textEnd, keyLine};
+    if (place.sectionFound) {
+        size_t at = place.lastKey.end;
+        return {at, at, (at == place.lastKey.textEnd ? end : "") + keyLine + end};
+    }
+    const LineSpan &last = place.lastLine;
+    bool empty = profile.bytes.size() == profile.textStart;
+    std::string_view lastText(profile.bytes.data() + last.start, last.textEnd - last.start);
+    std::string text;
+    // A blank line keeps sections apart, as an editor's user would leave them.
+    if (!empty && last.end == last.textEnd) text += end;
+    if (!empty && !Trim(lastText).empty()) text += end;
+    text += AnsiToUtf8("[" + std::string(section) + "]") + end + keyLine + end;
+    return {profile.bytes.size(), profile.bytes.size(), text};
+}
+
+// The index after an edit of a UTF-8 file, as a new parse would make it, from the edited lines
+// alone: the key's own line rewritten, or lines added after its section's keys or at the end of
+// the file. False when that cannot tell: the key's line rewritten as anything but one line of
+// that key, or a section header added in the middle of the file, which would take the lines
+// after it from their section.
+bool IndexEdit(ProfileText &profile, const KeyPlace &place, const Edit &edit,
+               std::string_view section, std::string_view key) {
+    size_t editEnd = edit.from + edit.text.size();
+    bool atFileEnd = editEnd == profile.bytes.size();
+    SectionKeys *keys = place.sectionFound ? &profile.values[Lowered(section)] : nullptr;
+    if (!place.key) return IndexLines(profile, edit.from, editEnd, keys) || atFileEnd;
+    if (edit.text.find('\n') != None) return false;
+    LineSpan span;
+    size_t pos = edit.from;
+    NextLine(profile.bytes, &pos, &span);
+    ParsedLine line = ParseLine(profile.bytes, span);
+    std::string name = Lowered(AsAnsi(profile, line.name));
+    if (line.kind != LineKind::Key || name != Lowered(key)) return false;
+    (*keys)[name] = AsAnsi(profile, line.value);
+    return true;
 }
 
 } // namespace
@@ -150,29 +209,21 @@ std::optional<std::string> FindProfileValue(const ProfileText &profile, std::str
     return value->second;
 }
 
-// The new text goes between the bytes before `from` and those from `to` on.
-std::string SetProfileValue(const ProfileText &profile, std::string_view section,
-                            std::string_view key, std::string_view value) {
+bool SetProfileValue(ProfileText &profile, std::string_view section, std::string_view key,
+                     std::string_view value) {
     KeyPlace place = LocateKey(profile, section, key);
-    std::string end(LineEnd(profile.bytes));
-    std::string keyLine = AnsiToUtf8(std::string(key) + "=" + std::string(value));
-    size_t from = profile.bytes.size(), to = from;
-    std::string text;
-    if (place.key) {
-        from = place.key->start, to = place.key->textEnd;
-        text = keyLine;
-    } else if (place.sectionFound) {
-        from = to = place.lastKey.end;
-        text = (place.lastKey.end == place.lastKey.textEnd ? end : "") + keyLine + end;
-    } else {
-        const LineSpan &last = place.lastLine;
-        bool empty = profile.bytes.size() == profile.textStart;
-        std::string_view lastText(profile.bytes.data() + last.start, last.textEnd - last.start);
-        // A blank line keeps sections apart, as an editor's user would leave them.
-        if (!empty && last.end == last.textEnd) text += end;
-        if (!empty && !Trim(lastText).empty()) text += end;
-        text += AnsiToUtf8("[" + std::string(section) + "]") + end + keyLine + end;
+    Edit edit = EditFor(profile, place, section, key, value);
+    if (!profile.utf8) {
+        // A file from Windows becomes UTF-8 whole, once, and is indexed anew.
+        std::string updated = profile.bytes.substr(0, profile.textStart) +
+                              AsUtf8(profile, profile.textStart, edit.from) + edit.text +
+                              AsUtf8(profile, edit.to, profile.bytes.size());
+        if (updated == profile.bytes) return false;
+        profile = ParseProfileText(std::move(updated));
+        return true;
     }
-    return profile.bytes.substr(0, profile.textStart) + AsUtf8(profile, profile.textStart, from) +
-           text + AsUtf8(profile, to, profile.bytes.size());
+    if (profile.bytes.compare(edit.from, edit.to - edit.from, edit.text) == 0) return false;
+    profile.bytes.replace(edit.from, edit.to - edit.from, edit.text);
+    if (!IndexEdit(profile, place, edit, section, key)) IndexValues(profile);
+    return true;
 }

@@ -15,7 +15,8 @@ struct ProfileText {
     size_t textStart;  // past the byte order mark, if there is one
     bool utf8;         // else read as Windows ANSI, as a file from Windows is
     // Each section's keys with their values (Windows ANSI), by names with A to Z in lower case,
-    // the first of repeated ones only: made once, so that a look-up never goes through the file.
+    // the first of repeated ones only: made when the file is read and kept through its edits,
+    // so that a look-up never goes through the file, nor a write parses it again.
     std::map<std::string, std::map<std::string, std::string>> values;
 };
 
@@ -25,7 +26,8 @@ ProfileText ParseProfileText(std::string bytes);
 std::optional<std::string> FindProfileValue(const ProfileText &profile, std::string_view section,
                                             std::string_view key);
 
-// The UTF-8 bytes of the file with key set to value (Windows ANSI), the section and the key
-// added where they are missing.
-std::string SetProfileValue(const ProfileText &profile, std::string_view section,
-                            std::string_view key, std::string_view value);
+// Sets key to value (Windows ANSI) in the file, adding the section and the key where they are
+// missing. The bytes become UTF-8, and the look-ups are those a new parse of them would give,
+// made from the lines edited alone. False when the file already says so, byte for byte.
+bool SetProfileValue(ProfileText &profile, std::string_view section, std::string_view key,
+                     std::string_view value);

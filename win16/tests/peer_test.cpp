@@ -179,6 +179,41 @@ TEST_F(PeerTest, OnlyWellFormedPrivateMessagesGetThrough) {
     EndFirstHavingSaid(copy, "running\ngot 77\ngot 0\n");
 }
 
+// A second start finds the first copy and hands its number over on one connection. The first
+// copy here is the test, greeting every connection as a copy does and keeping what comes on it.
+TEST_F(PeerTest, AStartHandsItsNumberOverOnTheConnectionThatFoundTheCopy) {
+    std::filesystem::create_directory(scratch / "win16");
+    std::filesystem::permissions(scratch / "win16", std::filesystem::perms::owner_all);
+    int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    strcpy(a.sun_path, socketPath.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&a), sizeof a), 0) << strerror(errno);
+    ASSERT_EQ(listen(listener, 16), 0);
+    Started &copy = Start(2);
+    std::vector<int> taken;
+    ProcessResult ended;
+    ended.timedOut = true; // until the copy is seen to end
+    for (int tick = 0; ended.timedOut && tick < 2000; ++tick) {
+        for (int fd; (fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+            EXPECT_TRUE(SendOn(fd, "+"));
+            taken.push_back(fd);
+        }
+        ended = WaitForProcess(copy, 5);
+    }
+    EXPECT_EQ(ended.status, 0);
+    EXPECT_EQ(Said(2), "handed over\n");
+    std::vector<std::string> came;
+    for (int fd : taken) {
+        char bytes[64];
+        ssize_t n = read(fd, bytes, sizeof bytes);
+        came.push_back(std::string(bytes, static_cast<size_t>(std::max<ssize_t>(n, 0))));
+        close(fd);
+    }
+    close(listener);
+    EXPECT_EQ(came, std::vector<std::string>{Record(WM_NUMBER, 2)});
+}
+
 // Root may act as another user: that user's message is refused even where it can connect.
 TEST_F(PeerTest, AnotherUsersMessageIsRefused) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";

@@ -85,6 +85,55 @@ TEST_F(ProfileBatchTest, TheWritesOfOneMessageReplaceTheFileOnce) {
     EXPECT_EQ(Read(ini, "k_17"), "17");
 }
 
+// While they are held, writes are read from the process's own copy of the file, kept up to date
+// through each edit; after, from the file they made. Whatever was written, with keys that read
+// as section headers or repeat names, the two readings must agree.
+TEST_F(ProfileBatchTest, HeldWritesReadAsTheFileTheyMakeReads) {
+    const char Before[] =
+        "; top\n[S]\nk_00=old\nk_00=hidden\n[T]\nt=1\n\n[s]\nk_01=later\n[U]\nu=1";
+    scratch.Write("PRUEBA.INI", Before);
+    struct Change {
+        const char *section, *key, *value;
+    } changes[] = {
+        {"S", "k_00", "new"},       {"S", "k_01", "added"},
+        {"T", "[U]", "1"},          {"U", "u", "2"},
+        {"V", "v", "at the end"},   {" S ", "x", "repeated name"},
+        {"V", "[W]", "at the end"}, {"W", "w", "3"},
+        {"T", "t", " blanks "},     {"S", "k_00", ""},
+    };
+    const char *sections[] = {"S", "s", "T", "U", "V", "W", "[U]"};
+    const char *keys[] = {"k_00", "k_01", "t", "u", "v", "w", "x", "[U]", "[W]"};
+    auto readAll = [&] {
+        std::vector<std::string> values;
+        for (const char *section : sections)
+            for (const char *key : keys) {
+                char buffer[64];
+                GetPrivateProfileString(section, key, "-", buffer, sizeof buffer, ini.c_str());
+                values.push_back(std::string(section) + "/" + key + "=" + buffer);
+            }
+        return values;
+    };
+    std::vector<std::vector<std::string>> held;
+    handlers[Save] = [&](HWND, WPARAM, LPARAM) -> LRESULT {
+        for (const Change &c : changes) {
+            EXPECT_TRUE(WritePrivateProfileString(c.section, c.key, c.value, ini.c_str()));
+            held.push_back(readAll());
+        }
+        return 0;
+    };
+    ASSERT_TRUE(PostMessage(window, Save, 0, 0));
+    HandleNext();
+    ASSERT_EQ(held.size(), std::size(changes));
+    // The same writes again one by one, each on disk at once and read back from there.
+    scratch.Write("PRUEBA.INI", Before);
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        const Change &c = changes[i];
+        ASSERT_TRUE(WritePrivateProfileString(c.section, c.key, c.value, ini.c_str()));
+        EXPECT_EQ(held[i], readAll()) << "after " << c.section << "/" << c.key << "\n"
+                                      << ReadFileBytes(ini);
+    }
+}
+
 // A dialog's loop runs inside the procedure that opened it, maybe for long: what was written
 // before it asks for a message is on disk by then.
 TEST_F(ProfileBatchTest, WritesAreOnDiskBeforeANestedLoopTakesTheNextMessage) {

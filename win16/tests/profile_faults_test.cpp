@@ -87,20 +87,13 @@ TEST_F(ProfileTest, FullDiskLeavesTheOldFileWhole) {
     EXPECT_EQ(GetPrivateProfileInt("Config", "SecsVisible", 10, "PRUEBA.INI"), 5u);
 }
 
+// The file may be written, its folder may not: the replacement cannot be made beside it, and
+// the old file must stay as it was rather than be written over in place.
 TEST_F(ProfileTest, ReadOnlyFolderLeavesTheOldFileWhole) {
     WriteIni("[Config]\nSecsVisible=4\n");
-    std::filesystem::permissions(scratch.path, std::filesystem::perms::all,
-                                 std::filesystem::perm_options::add);
-    std::filesystem::permissions(scratch / "config", std::filesystem::perms::all,
-                                 std::filesystem::perm_options::add);
-    std::filesystem::permissions(
-        folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
-                    std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
-                    std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
-    std::filesystem::permissions(ini, std::filesystem::perms::owner_read |
-                                          std::filesystem::perms::owner_write |
-                                          std::filesystem::perms::others_read);
-    int status = WriteOnce(ini, {"--as-nobody"});
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_exec);
+    int status = WriteOnce(ini, {"--bound-by-permissions"});
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(IniBytes(), "[Config]\nSecsVisible=4\n");
