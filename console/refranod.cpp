@@ -134,27 +134,6 @@ std::string_view ListDelimiter(int argc, char **argv, TerminalCharset charset) {
     return std::string_view(argv[2], size_t(length > 0 ? length : 1));
 }
 
-// The collection's count entry as a decimal number, read as strtol reads one (blanks, then a
-// sign, then digits; 0 when it is absent or has none), without the locale's tables that strtol
-// pages in. A count below 1 means no quotes; one past 16 bits is held at the largest.
-int16_t ReadQuoteCount(QuoteStringSource source, char *buffer) {
-    memset(buffer, 0, QuoteBufferSize); // a read that fails midway leaves no terminator
-    source.load(source.context, IDS_QUOTE_COUNT, buffer, QuoteBufferSize);
-    const char *c = buffer;
-    while (*c == ' ' || (*c >= '\t' && *c <= '\r'))
-        c++;
-    bool negative = *c == '-';
-    if (*c == '-' || *c == '+') c++;
-    long count = 0;
-    for (; *c >= '0' && *c <= '9' && count <= INT16_MAX; c++)
-        count = count * 10 + (*c - '0');
-    return negative ? 0 : count > INT16_MAX ? INT16_MAX : int16_t(count);
-}
-
-bool EndsWithContinuationMark(const char *entry, int16_t length) {
-    return length >= 1 && entry[length - 1] == ContinuationMark;
-}
-
 // Loads quote n with its markup applied, converted to code page 850 for a DOS console.
 QuoteCategory LoadConsoleQuote(QuoteStringSource source, int16_t n, int16_t count,
                                TerminalCharset charset, char *buffer) {
@@ -226,7 +205,7 @@ int16_t ShowRandomQuote(ResourceFile *file, const StringBlockIndex &index, bool 
                         ConsoleOutput *out) {
     ResourceStrings strings = {file, &index};
     char buffer[QuoteBufferSize];
-    int16_t count = ReadQuoteCount({LoadResourceString, &strings}, buffer);
+    int16_t count = ReadQuoteCount({LoadResourceString, &strings}, buffer, QuoteBufferSize);
     if (count < 1) return 1;
     ShowQuote(file, index, int16_t(rand() % count + 1), count, box, out);
     return 0;
@@ -248,7 +227,7 @@ void ListAllQuotes(ResourceFile *file, const StringBlockIndex &index, std::strin
     ResourceStrings strings = {file, &index};
     QuoteStringSource source = {LoadResourceString, &strings};
     char quote[QuoteBufferSize];
-    int16_t count = ReadQuoteCount(source, quote);
+    int16_t count = ReadQuoteCount(source, quote, QuoteBufferSize);
 
     // A number that continues the quote before it was listed with that quote. Each entry's
     // mark is looked at once, so a file whose every entry continues costs no more than any.

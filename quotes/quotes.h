@@ -48,6 +48,11 @@ int16_t LoadQuote(QuoteStringSource source, int16_t n, int16_t count, char *buff
 // Moves n forward to a number that starts a quote, in a collection of count entries.
 int16_t SkipToQuoteStart(QuoteStringSource source, int16_t n, int16_t count);
 
+// The number of entries the collection's count entry gives, read into buffer (size bytes) past
+// its leading white space, as the collection's decimal numbers are read (decimal.h). Below 1
+// when the entry is missing or holds no number: then there are no quotes.
+int16_t ReadQuoteCount(QuoteStringSource source, char *buffer, int16_t size);
+
 // Strips the category suffix, expands an abbreviation code and, with a replacement, replaces
 // every author marker. Gives the category (0: none).
 QuoteCategory ParseQuoteMarkup(char *buffer, int16_t size, const char *replacement);

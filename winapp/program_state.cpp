@@ -1,8 +1,6 @@
 // The program's values for the whole run, and their set-up at start.
 #include "program_state.h"
 
-#include "decimal.h"
-#include "resource.h"
 
 #include <cstdint>
 
@@ -12,13 +10,6 @@ namespace {
 int16_t LoadInstanceString(void *instance, int16_t n, char *buffer, int16_t size) {
     auto handle = static_cast<HINSTANCE>(reinterpret_cast<uintptr_t>(instance));
     return LoadString(handle, static_cast<UINT>(n), buffer, size);
-}
-
-// Below 1 when the entry is missing or not a number: the choice then falls back to entry 1.
-int16_t ReadQuoteCount(HINSTANCE instance) {
-    char text[80];
-    if (LoadString(instance, IDS_QUOTE_COUNT, text, sizeof text) == 0) return 0;
-    return ParseDecimal16(SkipWhiteSpace(text));
 }
 
 } // namespace
@@ -36,7 +27,9 @@ QuoteStringSource InstanceStrings(HINSTANCE instance) {
 // tests') begins from what the first one did.
 void SetUpProgramState(HINSTANCE instance) {
     programInstance = instance;
-    quoteCount = ReadQuoteCount(instance);
+    // Below 1 when the entry is missing or not a number: the choice then falls back to entry 1.
+    char text[80];
+    quoteCount = ReadQuoteCount(InstanceStrings(instance), text, sizeof text);
     quoteState = QuoteState{};
     InitQuoteState(quoteState);
     displaySettings = DisplaySettings{};

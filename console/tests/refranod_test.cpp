@@ -202,9 +202,10 @@ TEST_F(RefranodTest, EveryFailureHasItsMessageAndStatusInEveryMode) {
     }
 }
 
+// The count is a 16-bit number, as the window program reads it: past 32767 it turns negative.
 TEST_F(RefranodTest, CountWithoutQuotesStopsRandomModeListsNothing) {
     for (const char *count : std::initializer_list<const char *>{
-             "", "0", "-3", "-99999999999999999999", "- 3", "ninguna", nullptr}) {
+             "", "0", "-3", "- 3", "ninguna", "32768", "99999", nullptr}) {
         std::map<int, std::string> strings = {{1, "Una cita"}};
         if (count != nullptr) strings[30000] = count;
         Strings(strings);
@@ -530,11 +531,13 @@ TEST_F(RefranodTest, LongChainOfContinuedEntriesEndsPromptly) {
 }
 
 TEST_F(RefranodTest, CountsBeyondTheEntriesGiveEmptyQuotes) {
-    Strings({{1, "Una"}, {30000, "99999"}});
+    Strings({{1, "Una"}, {30000, "32767"}});
     ProcessResult result = Run({"/l"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output.substr(0, 8), "Una\n%\n\n%");
-    EXPECT_EQ(SplitLines(result.output).size(), 2u * 32767u); // held at the largest count
+    EXPECT_EQ(SplitLines(result.output).size(), 2u * 32767u); // the largest count, whole
+    Strings({{1, "Una"}, {30000, "65538"}}); // its low 16 bits: 2
+    EXPECT_EQ(Run({"/l"}).output, "Una\n%\n\n%\n");
 }
 
 } // namespace

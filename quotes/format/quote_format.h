@@ -11,6 +11,12 @@
 inline constexpr int16_t QuoteBufferSize = 1024;
 inline constexpr int16_t MaxEntryLength = 255; // an entry's length is one byte
 inline constexpr char ContinuationMark = '-';
+
+// Whether an entry of length characters (below 1: none) goes on in the next entry.
+inline bool EndsWithContinuationMark(const char *entry, int16_t length) {
+    return length >= 1 && entry[length - 1] == ContinuationMark;
+}
+
 inline constexpr char AuthorMarker[] = "|a";
 
 struct Abbreviation {

@@ -1,9 +1,10 @@
-// The program's decimal numbers and its random generator.
+// The collection's decimal numbers: the count entry, the history, the command line.
 #include "decimal.h"
-#include "quote_random.h"
+#include "quotes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -49,22 +50,29 @@ TEST(SkipWhiteSpace, StopsAtTheFirstOtherCharacter) {
     EXPECT_EQ(ParseDecimal16(SkipWhiteSpace("  \t15x")), 15);
 }
 
-// The values the C runtime of that day gives after srand(1).
-TEST(QuoteRandom, IsTheClassicGenerator) {
-    SeedQuoteRandom(1);
-    for (int16_t expected : {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464})
-        EXPECT_EQ(QuoteRandom(), expected);
-}
-
-TEST(QuoteRandom, StaysWithin0To32767) {
-    SeedQuoteRandom(65535);
-    int16_t highest = 0;
-    for (int i = 0; i < 100000; ++i) {
-        int16_t r = QuoteRandom();
-        ASSERT_GE(r, 0);
-        highest = std::max(highest, r);
+// The count entry as both programs read it; nothing loaded is no count.
+TEST(ReadQuoteCount, TheCountEntryAsADecimalNumber) {
+    struct Case {
+        const char *entry; // nullptr: there is no count entry
+        int16_t expected;
+    } cases[] = {
+        {"1272", 1272}, {"  \t12 citas", 12}, {"+3", 3},    {"-3", -3},
+        {"", 0},        {"ninguna", 0},       {"65538", 2}, {nullptr, 0},
+    };
+    for (const Case &c : cases) {
+        auto load = [](void *entry, int16_t n, char *buffer, int16_t size) -> int16_t {
+            if (entry == nullptr || n != IDS_QUOTE_COUNT) return 0;
+            std::string text = static_cast<const char *>(entry);
+            text.resize(std::min<size_t>(text.size(), size_t(size - 1)));
+            std::copy(text.begin(), text.end(), buffer);
+            buffer[text.size()] = '\0';
+            return int16_t(text.size());
+        };
+        char buffer[80] = "99"; // what a failed load leaves must not be read
+        QuoteStringSource source = {load, const_cast<char *>(c.entry)};
+        EXPECT_EQ(ReadQuoteCount(source, buffer, sizeof buffer), c.expected)
+            << (c.entry ? c.entry : "(absent)");
     }
-    EXPECT_GT(highest, 32700);
 }
 
 } // namespace

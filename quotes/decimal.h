@@ -1,5 +1,5 @@
-// Decimal numbers in the program's own texts: the history's tokens, the quote count, the
-// command line.
+// Decimal numbers in the programs' own texts: the collection's count entry, and the window
+// program's history tokens and command line.
 #pragma once
 
 #include <cstdint>

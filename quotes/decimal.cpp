@@ -1,4 +1,4 @@
-// Reading the program's decimal numbers as the C runtime of its day read them.
+// Reading the programs' decimal numbers as the C runtime of their day read them, in 16 bits.
 #include "decimal.h"
 
 int16_t ParseDecimal16(const char *text) {
