@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,11 +16,19 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <memory>
+
 namespace {
 
 // The edit whose typing the core is taking in: its own text comes back, and the widget,
 // which shows it already, keeps its caret where the person left it.
 HWND Echoing = 0;
+
+// The keys handed to the core that it has not taken yet. Qt reads the keys that came together
+// in one go, so a key typed right after a Tab would reach the control that had the focus before
+// the core moved it; while one waits, every key waits behind it, as in a Windows dialog, whose
+// keys all pass through one queue.
+int KeysForTheCore = 0;
 
 QRect RectOf(RECT r) {
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -238,13 +247,35 @@ std::function<void()> DialogKey(HWND dialog, const QKeyEvent *key, bool focusTak
     return [dialog, letter] { Win16HostDialogMnemonic(dialog, letter); };
 }
 
+// A key that waited goes to the control that has the focus once the keys before it are taken,
+// through the host's filter as a key the person typed then would.
+void KeyAfterTheOnesBefore(HWND dialog, const QKeyEvent &key) {
+    const QtWindow *d = FindQtWindow(dialog);
+    if (!d) return; // the keys before it ended the dialog
+    QWidget *focus = d->frame->focusWidget();
+    std::unique_ptr<QKeyEvent> copy(key.clone());
+    QCoreApplication::sendEvent(focus ? focus : d->frame, copy.get());
+}
+
 // Qt would act on a button's own mnemonic or move the focus itself; the core does it instead.
 bool KeyForDialog(HWND dialog, QEvent *event, bool focusTakesText) {
     auto *key = static_cast<QKeyEvent *>(event);
+    if (KeysForTheCore > 0 && event->type() == QEvent::KeyPress) {
+        std::shared_ptr<QKeyEvent> waiting(key->clone());
+        DeferToCore([dialog, waiting] { KeyAfterTheOnesBefore(dialog, *waiting); });
+        event->accept();
+        return true;
+    }
     std::function<void()> call = DialogKey(dialog, key, focusTakesText);
     if (!call) return false;
     event->accept();
-    if (event->type() == QEvent::KeyPress) DeferToCore(std::move(call));
+    if (event->type() == QEvent::KeyPress) {
+        ++KeysForTheCore;
+        DeferToCore([call = std::move(call)] {
+            --KeysForTheCore;
+            call();
+        });
+    }
     return true;
 }
 

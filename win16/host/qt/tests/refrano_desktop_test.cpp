@@ -246,10 +246,8 @@ TEST_F(RefranoTest, TheConfigurationDialogAndItsFontChooser) {
     StartShown("461");
     std::string dialog = OpenConfigurationDialog();
     ASSERT_FALSE(dialog.empty());
-    Tool("xdotool type 7");
-    Tool("xdotool key Tab");
-    Tool("xdotool type 9");
-    Tool("xdotool key alt+f");
+    // Typed ahead, all at once: each key lands where the keys before it left the focus.
+    Tool("xdotool key --delay 0 7 Tab 9 alt+f");
     std::string chooser;
     ASSERT_TRUE(WaitUntil([&] {
         std::vector<std::string> windows = Lines(Tool("xdotool search --onlyvisible --name ."));
