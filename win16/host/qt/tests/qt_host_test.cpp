@@ -201,8 +201,10 @@ TEST_F(QtHostTest, HidesAndShowsOnItsTimerLeavingTheFocusWhereItWas) {
 TEST_F(QtHostTest, AHiddenWindowHoldsNoPixels) {
     constexpr int Scale = 4;
     StartProbe("40 50 240 cycle 600 300", {"QT_SCALE_FACTOR=" + std::to_string(Scale)});
-    ASSERT_TRUE(Said("hidden", 3)) << probe.Output();
-    ASSERT_TRUE(WaitUntil([&] { return SaidStarting("shown ").size() > 3; })) << probe.Output();
+    // Four shows and three hides, each line followed by the probe's count; the bound is for
+    // a probe that stopped cycling, however slowly a busy machine runs its timer.
+    ASSERT_TRUE(WaitUntil([&] { return SaidStarting("pixels ").size() >= 7; }, 30000))
+        << probe.Output();
     const unsigned long page = sysconf(_SC_PAGESIZE);
     int shows = 0, hides = 0;
     std::vector<std::string> lines = Lines(probe.Output());
