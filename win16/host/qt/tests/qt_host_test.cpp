@@ -276,7 +276,8 @@ TEST_F(QtHostTest, TheMinimizeButtonAsksTheProgram) {
 
 TEST_F(QtHostTest, TheCloseButtonAsksTheProgramWhichEnds) {
     StartProbe("100 120 300");
-    Tool("xdotool windowactivate --sync " + window + " key --clearmodifiers alt+F4");
+    ASSERT_TRUE(Activate(window)) << Focus();
+    Tool("xdotool key --clearmodifiers alt+F4");
     EXPECT_EQ(WaitForExit(probe, 5000), 0) << probe.Output();
     std::vector<std::string> lines = Lines(probe.Output());
     auto close = std::find(lines.begin(), lines.end(), "syscommand F060");
@@ -352,7 +353,7 @@ TEST_F(QtHostTest, TheActiveWindowNamesItsProgramAndTheScreenSaverEndsInScr) {
     EXPECT_TRUE(Said("active C:\\WINDOWS\\SCRNSAVE.SCR")) << probe.Output();
     Tool("xset s reset");
     EXPECT_TRUE(Said("active \\usr\\bin\\xmessage", 2)) << probe.Output();
-    Tool("xdotool windowactivate --sync " + window);
+    Activate(window);
     std::string own = "active " + std::string(QT_PROBE);
     std::replace(own.begin(), own.end(), '/', '\\');
     EXPECT_TRUE(Said(own)) << probe.Output();
@@ -379,13 +380,13 @@ TEST_F(QtHostWithoutXExtensionsTest, TheSaverIsNotSeenAndNoOwnerIsKnown) {
     StartProbe("100 120 300 watch");
     std::string own = "active " + std::string(QT_PROBE);
     std::replace(own.begin(), own.end(), '/', '\\');
-    Tool("xdotool windowactivate --sync " + window);
+    Activate(window);
     EXPECT_TRUE(Said(own)) << probe.Output();
     std::string other;
     Started editor = OtherProgramWithFocus(other);
     EXPECT_TRUE(Said("active ")) << probe.Output();
     Tool("xset s activate");
-    Tool("xdotool windowactivate --sync " + window);
+    Activate(window);
     EXPECT_TRUE(Said(own, 2)) << probe.Output();
     EXPECT_FALSE(HasLine(probe.Output(), "active C:\\WINDOWS\\SCRNSAVE.SCR")) << probe.Output();
     Tool("xset s reset");
