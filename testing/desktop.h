@@ -118,8 +118,10 @@ inline std::vector<int> FrameExtentsOf(const std::string &window) {
     return v;
 }
 
+// The window that has the keyboard, by its id as xdotool search gives it; empty when none does.
 inline std::string Focus() {
-    return Tool("xdotool getwindowfocus");
+    std::vector<std::string> lines = Lines(Tool("xdotool getwindowfocus"));
+    return lines.empty() ? "" : lines.front();
 }
 
 // A window's id by its exact title; empty when there is none.
@@ -147,7 +149,7 @@ inline bool DropDownShown(pid_t program) {
 // and Alt+F4 then closes nothing.
 inline bool Activate(const std::string &window) {
     Tool("xdotool windowactivate " + window);
-    return WaitUntil([&window] { return Lines(Focus()) == std::vector<std::string>{window}; });
+    return WaitUntil([&window] { return Focus() == window; });
 }
 
 // Opens a menu of the window by Alt and its mnemonic; true once it is on the screen.
