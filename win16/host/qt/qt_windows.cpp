@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <climits>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,11 +61,18 @@ RECT OuterFor(const QtWindow &w, QRect frame) {
 }
 
 // The client area's pixels in a mapping of their own, which goes back to the system as soon as
-// they are replaced or dropped: the heap would keep the pages of every size a quote had.
+// they are replaced or dropped: the heap would keep the pages of every size a quote had. The
+// mapping is of a memory file named for what it holds, so that the process's list of mappings
+// shows which are a window's pixels.
 QImage MappedPixels(QSize size) {
     size_t bytes = size_t(size.width()) * size_t(size.height()) * 4;
     if (bytes == 0) return {};
-    void *pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    int file = memfd_create("win16 window pixels", MFD_CLOEXEC);
+    if (file < 0) return {};
+    void *pixels = ftruncate(file, off_t(bytes)) == 0
+                       ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0)
+                       : MAP_FAILED;
+    close(file); // the mapping keeps the file
     if (pixels == MAP_FAILED) return {};
     struct Mapping {
         void *start;

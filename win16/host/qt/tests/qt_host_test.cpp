@@ -196,24 +196,35 @@ TEST_F(QtHostTest, HidesAndShowsOnItsTimerLeavingTheFocusWhereItWas) {
 }
 
 // A hidden window gives its pixels back to the system at every hide, not only the first, and
-// has them again when it shows. Four screen pixels a side for each of the window's make its
-// pixels a large part of what the probe holds.
+// has them again when it shows: one mapping of the client area's screen pixels, four a side
+// for each of the window's here, as the probe finds them right after each show and hide.
 TEST_F(QtHostTest, AHiddenWindowHoldsNoPixels) {
     constexpr int Scale = 4;
-    StartProbe("40 50 240 cycle 1500 1500", {"QT_SCALE_FACTOR=" + std::to_string(Scale)});
-    for (size_t cycle = 1; cycle <= 3; ++cycle) {
-        ASSERT_TRUE(Said("hidden", cycle)) << probe.Output();
-        long hiddenKb = StatusKb(probe.pid, "VmRSS:");
-        ASSERT_TRUE(WaitUntil([&] { return SaidStarting("shown ").size() > cycle; }, 4000));
-        long shownKb = StatusKb(probe.pid, "VmRSS:");
+    StartProbe("40 50 240 cycle 600 300", {"QT_SCALE_FACTOR=" + std::to_string(Scale)});
+    // Four shows and three hides, each line followed by the probe's count; the bound is for
+    // a probe that stopped cycling, however slowly a busy machine runs its timer.
+    ASSERT_TRUE(WaitUntil([&] { return SaidStarting("pixels ").size() >= 7; }, 30000))
+        << probe.Output();
+    const unsigned long page = sysconf(_SC_PAGESIZE);
+    int shows = 0, hides = 0;
+    std::vector<std::string> lines = Lines(probe.Output());
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        unsigned long bytes = 0;
+        if (sscanf(lines[i + 1].c_str(), "pixels %lu", &bytes) != 1) continue;
         int width = 0, height = 0;
-        sscanf(SaidStarting("shown ").back().c_str(), "shown %*d %*d %*d %*d client %d %d", &width,
-               &height);
-        long pixelsKb = long(width) * height * Scale * Scale * 4 / 1024;
-        ASSERT_GT(pixelsKb, 500);
-        EXPECT_GE(shownKb - hiddenKb, pixelsKb * 3 / 4)
-            << "cycle " << cycle << ": hidden " << hiddenKb << " KB, shown " << shownKb << " KB";
+        if (lines[i] == "hidden") {
+            ++hides;
+            EXPECT_EQ(bytes, 0u) << "hide " << hides;
+        } else if (sscanf(lines[i].c_str(), "shown %*d %*d %*d %*d client %d %d", &width,
+                          &height) == 2) {
+            ++shows;
+            unsigned long pixels = (unsigned long)(width) * height * Scale * Scale * 4;
+            ASSERT_GT(pixels, 0u);
+            EXPECT_EQ(bytes, (pixels + page - 1) / page * page) << "show " << shows;
+        }
     }
+    EXPECT_GE(hides, 3) << probe.Output();
+    EXPECT_GE(shows, 4) << probe.Output();
 }
 
 // The probe fits its height to its text, as the quote window does.
@@ -265,7 +276,8 @@ TEST_F(QtHostTest, TheMinimizeButtonAsksTheProgram) {
 
 TEST_F(QtHostTest, TheCloseButtonAsksTheProgramWhichEnds) {
     StartProbe("100 120 300");
-    Tool("xdotool windowactivate --sync " + window + " key --clearmodifiers alt+F4");
+    ASSERT_TRUE(Activate(window)) << Focus();
+    Tool("xdotool key --clearmodifiers alt+F4");
     EXPECT_EQ(WaitForExit(probe, 5000), 0) << probe.Output();
     std::vector<std::string> lines = Lines(probe.Output());
     auto close = std::find(lines.begin(), lines.end(), "syscommand F060");
@@ -341,7 +353,7 @@ TEST_F(QtHostTest, TheActiveWindowNamesItsProgramAndTheScreenSaverEndsInScr) {
     EXPECT_TRUE(Said("active C:\\WINDOWS\\SCRNSAVE.SCR")) << probe.Output();
     Tool("xset s reset");
     EXPECT_TRUE(Said("active \\usr\\bin\\xmessage", 2)) << probe.Output();
-    Tool("xdotool windowactivate --sync " + window);
+    Activate(window);
     std::string own = "active " + std::string(QT_PROBE);
     std::replace(own.begin(), own.end(), '/', '\\');
     EXPECT_TRUE(Said(own)) << probe.Output();
@@ -368,13 +380,13 @@ TEST_F(QtHostWithoutXExtensionsTest, TheSaverIsNotSeenAndNoOwnerIsKnown) {
     StartProbe("100 120 300 watch");
     std::string own = "active " + std::string(QT_PROBE);
     std::replace(own.begin(), own.end(), '/', '\\');
-    Tool("xdotool windowactivate --sync " + window);
+    Activate(window);
     EXPECT_TRUE(Said(own)) << probe.Output();
     std::string other;
     Started editor = OtherProgramWithFocus(other);
     EXPECT_TRUE(Said("active ")) << probe.Output();
     Tool("xset s activate");
-    Tool("xdotool windowactivate --sync " + window);
+    Activate(window);
     EXPECT_TRUE(Said(own, 2)) << probe.Output();
     EXPECT_FALSE(HasLine(probe.Output(), "active C:\\WINDOWS\\SCRNSAVE.SCR")) << probe.Output();
     Tool("xset s reset");

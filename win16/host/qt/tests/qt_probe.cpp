@@ -1,7 +1,8 @@
 // A small Windows program on the Qt host, for the desktop tests: the kind of window the quote
 // program has (caption, menu bar, sizing frame, minimize box, always on top), shown without
 // activation, with a text whose height it fits to the width as the quote window does. It
-// says on standard output what reaches its window procedure, one line per event.
+// says on standard output what reaches its window procedure, one line per event, and after
+// each show and hide how many bytes of window pixels it holds.
 //
 // Command line: x y width [cycle shownMs hiddenMs] [watch] [beep] [minimize=refuse|default]
 // (a minimize request hides the window unless told otherwise, as the quote window does)
@@ -90,6 +91,21 @@ void Paint(HWND window) {
     EndPaint(window, &ps);
 }
 
+// The bytes the process holds in the host's mappings of window pixels, as the system lists them.
+unsigned long PixelBytes() {
+    unsigned long bytes = 0;
+    FILE *maps = fopen("/proc/self/maps", "r");
+    if (!maps) return 0;
+    char line[512];
+    while (fgets(line, sizeof line, maps)) {
+        unsigned long start, end;
+        if (strstr(line, "/memfd:win16 window pixels") && sscanf(line, "%lx-%lx", &start, &end) == 2)
+            bytes += end - start;
+    }
+    fclose(maps);
+    return bytes;
+}
+
 void Show(HWND window) {
     ShowWindow(window, SW_SHOWNA);
     visible = true;
@@ -99,6 +115,7 @@ void Show(HWND window) {
     GetClientRect(window, &client);
     Say("shown %d %d %d %d client %d %d", outer.left, outer.top, outer.right, outer.bottom,
         client.right, client.bottom);
+    Say("pixels %lu", PixelBytes());
 }
 
 void Hide(HWND window) {
@@ -106,6 +123,7 @@ void Hide(HWND window) {
     visible = false;
     phaseStart = GetTickCount();
     Say("hidden");
+    Say("pixels %lu", PixelBytes());
 }
 
 void SayActive() {

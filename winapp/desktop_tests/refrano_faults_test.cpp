@@ -2,6 +2,7 @@
 // while it writes, a file that is a symbolic link, a read-only file, and one that an editor
 // began with a byte order mark.
 #include "refrano_desktop.h"
+#include "test_seed.h"
 
 #include <filesystem>
 #include <random>
@@ -109,7 +110,7 @@ enum class Moment { Cycling, Moving, Closing };
 // while the closing save runs.
 TEST_F(RefranoFaultsTest, KilledAtRandomMomentsItLeavesAWholeHistory) {
     WriteProfile(ProfilePath(), FullHistoryProfile());
-    std::mt19937 random(std::random_device{}());
+    std::mt19937 random(TestSeed());
     int kills = 0, rounds = 0;
     while (kills < 40 && rounds < 100) {
         ++rounds;

@@ -20,7 +20,8 @@ class RefranoTest : public RefranoDesktop {
 
     // Closed by its close button, it saves its history, whose last number is the one shown.
     void ExpectClosedHavingShownLast(Started &copy, const std::string &number) {
-        Tool("xdotool windowactivate --sync " + window + " key --clearmodifiers alt+F4");
+        ASSERT_TRUE(Activate(window)) << Focus();
+        Tool("xdotool key --clearmodifiers alt+F4");
         EXPECT_EQ(WaitForExit(copy, 5000), 0) << copy.Output();
         std::string history = Key("Ultimas citas", "l_000");
         EXPECT_EQ(history.substr(history.rfind(' ') + 1), number) << Profile();
@@ -210,7 +211,8 @@ TEST_F(RefranoTest, ADialogComesBackWhenTheDesktopIconifiesIt) {
         return events.Count("MapNotify") > 0 && GeometryOf(about).viewable &&
                Tool("xprop -id " + about + " WM_STATE").find("Normal") != std::string::npos;
     })) << Tool("xprop -id " + about + " WM_STATE");
-    Tool("xdotool windowactivate --sync " + about + " key Return");
+    ASSERT_TRUE(Activate(about)) << Focus();
+    Tool("xdotool key Return");
     EXPECT_TRUE(WaitUntil([] { return WindowNamed("Acerca de Refrano").empty(); }));
 }
 

@@ -118,8 +118,10 @@ inline std::vector<int> FrameExtentsOf(const std::string &window) {
     return v;
 }
 
+// The window that has the keyboard, by its id as xdotool search gives it; empty when none does.
 inline std::string Focus() {
-    return Tool("xdotool getwindowfocus");
+    std::vector<std::string> lines = Lines(Tool("xdotool getwindowfocus"));
+    return lines.empty() ? "" : lines.front();
 }
 
 // A window's id by its exact title; empty when there is none.
@@ -139,9 +141,21 @@ inline bool DropDownShown(pid_t program) {
     return false;
 }
 
+// Asks the window manager to give the window the keyboard; true once the X server says it has
+// it, so that keys sent next reach the window manager after it has seen the window take the
+// focus. The window manager's own word, _NET_ACTIVE_WINDOW (what xdotool's --sync waits for),
+// can still name a window that has closed, and the server gives a new window of the next
+// program the same id: keys sent on that word alone can come before the window has the focus,
+// and Alt+F4 then closes nothing.
+inline bool Activate(const std::string &window) {
+    Tool("xdotool windowactivate " + window);
+    return WaitUntil([&window] { return Focus() == window; });
+}
+
 // Opens a menu of the window by Alt and its mnemonic; true once it is on the screen.
 inline bool OpenMenu(const std::string &window, pid_t program, const std::string &mnemonic) {
-    Tool("xdotool windowactivate --sync " + window + " key --clearmodifiers alt+" + mnemonic);
+    if (!Activate(window)) return false;
+    Tool("xdotool key --clearmodifiers alt+" + mnemonic);
     return WaitUntil([program] { return DropDownShown(program); });
 }
 
@@ -332,8 +346,7 @@ class Desktop : public testing::Test {
         Started other = Start({"xmessage", "-name", "otro", "-title", "Otro programa", "otro"},
                               *scratch / "xmessage.log");
         WaitUntil([&window] { return !(window = WindowNamed("Otro programa")).empty(); });
-        Tool("xdotool windowactivate --sync " + window);
-        WaitUntil([] { return !Focus().empty(); });
+        Activate(window);
         return other;
     }
 };
