@@ -4,6 +4,7 @@
 #include "wrap.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 namespace {
 
@@ -34,6 +35,13 @@ TEST(NextWrapToken, WordWithTheDelimitersBehindItCutAfterTheFirstLineFeed) {
     }
 }
 
+TEST(NextWrapToken, EveryDelimiterEndsAWordAndNoOtherCharacterDoes) {
+    for (char delimiter : std::string(" ;,.:-/()\t\n"))
+        EXPECT_EQ(NextWrapToken((std::string("ab") + delimiter + "cd").c_str()), 3) << int(delimiter);
+    for (char other : std::string("!?'\"#|*_\xA4\xE9"))
+        EXPECT_EQ(NextWrapToken((std::string("ab") + other + "cd").c_str()), 5) << int(other);
+}
+
 TEST(PrintWrapped, PlainLinesHoldAtMost78Characters) {
     struct Case {
         std::string text;
@@ -52,6 +60,8 @@ TEST(PrintWrapped, PlainLinesHoldAtMost78Characters) {
         {std::string(78, 'd') + "\nx", "\n" + std::string(78, 'd') + "\nx"},
         // A token longer than the line first ends the empty one.
         {std::string(80, 'x'), "\n" + std::string(80, 'x')},
+        {std::string(78, 'x'), std::string(78, 'x')},
+        {std::string(79, 'x'), "\n" + std::string(79, 'x')},
         {"uno\n", "uno\n"},
         {"", ""},
     };
@@ -71,6 +81,29 @@ TEST(PrintWrapped, BoxLinesAreFilledToTheRightBorder) {
     EXPECT_EQ(Wrapped("a\n\n  -- B", true), Top + Left + "a" + Blanks(72) + Right + Left +
                                                 Blanks(73) + Right + Left + "  -- B" + Blanks(67) +
                                                 Right + Bottom);
+}
+
+// The box wraps at column 75, its left border counted: a token that ends there stays on the
+// line, one a character longer starts the next. A line feed counts with its token.
+TEST(PrintWrapped, BoxWrapsAtColumn75) {
+    const std::string a69(69, 'a'), a70(70, 'a');
+    struct Case {
+        std::string text;
+        std::string lines; // between the top and the bottom
+    };
+    const Case cases[] = {
+        {a70 + " b", Left + a70 + " b" + Blanks(1) + Right},
+        {a70 + " bb", Left + a70 + " " + Blanks(2) + Right + Left + "bb" + Blanks(71) + Right},
+        {std::string(72, 'c'), Left + std::string(72, 'c') + Blanks(1) + Right},
+        {a69 + " b\nc", Left + a69 + " b" + Blanks(2) + Right + Left + "c" + Blanks(72) + Right},
+        {a70 + " b\nc", Left + a70 + " " + Blanks(2) + Right + Left + "b" + Blanks(72) + Right +
+                            Left + "c" + Blanks(72) + Right},
+        // A line's first token is measured without the border.
+        {std::string(75, 'x'), Left + std::string(75, 'x') + Right},
+        {std::string(76, 'x'), Blanks(76) + Right + Left + std::string(76, 'x') + Right},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Wrapped(c.text, true), Top + c.lines + Bottom) << c.text;
 }
 
 TEST(PrintWrapped, BoxTokenLongerThanTheLineRunsPastTheBorder) {
@@ -111,6 +144,31 @@ TEST(PrintWrapped, Utf8OutputWritesEachCharacterAsItself) {
     EXPECT_EQ(lines[2], bottom);
     EXPECT_EQ(Wrapped("ni\xF1o \xA1\xBF \x80\x93\x85", false, true),
               "ni\u00F1o \u00A1\u00BF \u20AC\u201C\u2026");
+}
+
+// Every character of a quote reaches a UTF-8 terminal as the system's converter reads it; the
+// bytes that Windows-1252 leaves undefined as the replacement character.
+TEST(PrintWrapped, Utf8OutputAgreesWithTheSystemsWindows1252) {
+    iconv_t converter = iconv_open("UTF-8", "WINDOWS-1252");
+    if (converter == iconv_t(-1)) GTEST_SKIP() << "iconv has no Windows-1252";
+    for (int byte = 0x80; byte <= 0xFF; byte++) {
+        char in[1] = {char(byte)}, out[8];
+        char *from = in, *to = out;
+        size_t inLeft = sizeof in, outLeft = sizeof out;
+        bool defined = iconv(converter, &from, &inLeft, &to, &outLeft) != size_t(-1);
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        std::string expected = defined ? std::string(out, size_t(to - out)) : "\xEF\xBF\xBD";
+        EXPECT_EQ(Wrapped(std::string(1, char(byte)), false, true), expected) << std::hex << byte;
+    }
+    iconv_close(converter);
+}
+
+TEST(PutText, WithoutAConverterEveryCharacterOutsideAsciiIsAQuestionMark) {
+    std::string text = Capture(TerminalCharset::Converted, [](ConsoleOutput *out) {
+        PutText(out, "ni\xF1o \x80!");
+        PutGlyph(out, '\xB3');
+    });
+    EXPECT_EQ(text, "ni?o ?!?");
 }
 
 TEST(FinishBoxLine, BlanksOnlyWhileThereIsRoom) {
