@@ -53,7 +53,8 @@ TEST(CodePage850ToUnicode, AgreesWithTheSystemsIbm850) {
         char *from = in, *to = reinterpret_cast<char *>(out);
         size_t inLeft = sizeof in, outLeft = sizeof out;
         ASSERT_NE(iconv(converter, &from, &inLeft, &to, &outLeft), size_t(-1)) << std::hex << byte;
-        EXPECT_EQ(CodePage850ToUnicode(static_cast<unsigned char>(byte)), char16_t(out[0] | out[1] << 8))
+        EXPECT_EQ(CodePage850ToUnicode(static_cast<unsigned char>(byte)),
+                  char16_t(out[0] | out[1] << 8))
             << std::hex << byte;
     }
     iconv_close(converter);

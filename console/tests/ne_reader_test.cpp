@@ -287,7 +287,8 @@ TEST(FindBlockString, StringsPastTheEndOfAShortBlockAreNotFound) {
     const Bytes block = {3, 'a', 'b', 'c', 0};
     NeCountedString string;
     ASSERT_TRUE(FindBlockString(block, 0, &string));
-    EXPECT_EQ(std::string(reinterpret_cast<const char *>(string.characters), string.present), "abc");
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(string.characters), string.present),
+              "abc");
     ASSERT_TRUE(FindBlockString(block, 1, &string));
     EXPECT_EQ(string.length, 0u);
     for (unsigned position = 2; position < ne::StringsPerBlock; position++)

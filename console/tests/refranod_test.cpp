@@ -371,14 +371,16 @@ TEST_F(RefranodTest, UnicodeTerminalsAndTheCLocaleGetEachCharacterAsItself) {
 TEST_F(RefranodTest, CodePage850TerminalGetsTheDosBytes) {
     const TestLocale *dos = MadeLocale("IBM850");
     if (dos == nullptr) GTEST_SKIP() << "localedef or the IBM850 charmap is missing";
-    OneQuote("\xA1"
-             "A\xF1"
-             "o nuevo, vida nueva!\xBF"
-             "S\xED?");
+    // The typographic signs that code page 850 lacks go out as the bytes they are, but for the
+    // florin sign, which it has.
+    OneQuoteImage("\xA1"
+                  "A\xF1"
+                  "o nuevo, vida nueva!\xBF"
+                  "S\xED? \x80\x83\x93");
     EXPECT_EQ(Run({}, *dos).output, "\xAD"
                                     "A\xA4"
                                     "o nuevo, vida nueva!\xA8"
-                                    "S\xA1?\n");
+                                    "S\xA1? \x80\x9F\x93\n");
 }
 
 TEST_F(RefranodTest, OtherCharacterSetsGetTheTextConvertedAndTransliterated) {

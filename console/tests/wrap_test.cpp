@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <random>
 
 namespace {
 
@@ -37,7 +38,8 @@ TEST(NextWrapToken, WordWithTheDelimitersBehindItCutAfterTheFirstLineFeed) {
 
 TEST(NextWrapToken, EveryDelimiterEndsAWordAndNoOtherCharacterDoes) {
     for (char delimiter : std::string(" ;,.:-/()\t\n"))
-        EXPECT_EQ(NextWrapToken((std::string("ab") + delimiter + "cd").c_str()), 3) << int(delimiter);
+        EXPECT_EQ(NextWrapToken((std::string("ab") + delimiter + "cd").c_str()), 3)
+            << int(delimiter);
     for (char other : std::string("!?'\"#|*_\xA4\xE9"))
         EXPECT_EQ(NextWrapToken((std::string("ab") + other + "cd").c_str()), 5) << int(other);
 }
@@ -67,6 +69,62 @@ TEST(PrintWrapped, PlainLinesHoldAtMost78Characters) {
     };
     for (const Case &c : cases)
         EXPECT_EQ(Wrapped(c.text, false), c.printed) << c.text;
+}
+
+// Words of 1 to 12 letters, each followed by one or two of the delimiters, the same every run.
+std::string WordsText(const std::string &delimiters, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string text;
+    while (text.size() < 700) {
+        text += std::string(1 + random() % 12, char('a' + random() % 26));
+        for (unsigned n = 1 + random() % 2; n > 0; n--)
+            text += delimiters[random() % delimiters.size()];
+    }
+    return text;
+}
+
+// Wrapping only breaks lines, within the limit, and no line could have taken the first token of
+// the next: the line's width is the column that the token would have started at.
+void ExpectFullLinesWithin(const std::vector<std::string> &lines, const std::string &text,
+                           size_t lineWidth, size_t border, size_t limit) {
+    std::string joined;
+    for (size_t i = 0; i < lines.size(); i++) {
+        joined += lines[i];
+        EXPECT_LE(lines[i].size(), lineWidth) << lines[i];
+        if (i + 1 < lines.size()) {
+            EXPECT_GT(border + lines[i].size() + size_t(NextWrapToken(lines[i + 1].c_str())), limit)
+                << lines[i];
+        }
+    }
+    EXPECT_EQ(joined, text);
+}
+
+TEST(PrintWrapped, PlainLinesAreFullAndWithin78) {
+    for (unsigned seed = 1; seed <= 20; seed++) {
+        const std::string text = WordsText(" ;,.:-/()", seed);
+        ExpectFullLinesWithin(SplitLines(Wrapped(text, false)), text, 78, 0, 78);
+    }
+}
+
+// Without blanks in the text, the blanks before the right border are all the box's own.
+TEST(PrintWrapped, BoxLinesAreFullAndWithin72) {
+    for (unsigned seed = 1; seed <= 20; seed++) {
+        const std::string text = WordsText(";,.:-/()", seed);
+        std::vector<std::string> lines = SplitLines(Wrapped(text, true));
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines.front() + "\n", Top);
+        EXPECT_EQ(lines.back() + "\n", Bottom);
+        std::vector<std::string> texts;
+        for (size_t i = 1; i + 1 < lines.size(); i++) {
+            const std::string &line = lines[i];
+            EXPECT_EQ(CountColumns(line, false), 79) << line;
+            ASSERT_TRUE(line.starts_with(Left) && (line + "\n").ends_with(Right)) << line;
+            std::string inner =
+                line.substr(Left.size(), line.size() + 1 - Left.size() - Right.size());
+            texts.push_back(inner.substr(0, inner.find_last_not_of(' ') + 1));
+        }
+        ExpectFullLinesWithin(texts, text, 72, 3, 75);
+    }
 }
 
 TEST(PrintWrapped, BoxOfEmptyTextIsTopAndBottomOnly) {

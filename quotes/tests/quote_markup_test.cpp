@@ -77,7 +77,8 @@ TEST(ParseQuoteMarkup, EachSuffixLetterSelectsItsIcon) {
                  {'S', 34}, {'V', 36}, {'Y', 37}, {'O', 38}};
     for (const auto &c : cases) {
         char text[] = {'x', '#', c.letter, '\0'};
-        EXPECT_EQ(CategoryIconTable[ParseQuoteMarkup(text, sizeof text, nullptr)], c.icon) << c.letter;
+        EXPECT_EQ(CategoryIconTable[ParseQuoteMarkup(text, sizeof text, nullptr)], c.icon)
+            << c.letter;
     }
 }
 
