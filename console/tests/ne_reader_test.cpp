@@ -150,6 +150,14 @@ TEST_F(NeReaderTest, TableWithoutStringTypeHasNoStrings) {
     EXPECT_NE(file.image.data(), nullptr);
 }
 
+// Nothing follows the table: its closing word is the file's last two bytes, and is read.
+TEST_F(NeReaderTest, TableThatEndsTheFileIsReadToItsEnd) {
+    FixtureImage image;
+    image.types = {{GroupIconTypeId, {}}};
+    ASSERT_EQ(Open(BuildNeImage(image)).code, 0);
+    EXPECT_EQ(LoadStringBlockIndex(&index, &file, ne::StringType), 1);
+}
+
 TEST_F(NeReaderTest, NamedTypeSixIsNotTheStringType) {
     FixtureImage image;
     // Without the integer bit, 6 is the offset of the type's name.
