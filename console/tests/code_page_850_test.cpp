@@ -2,6 +2,7 @@
 #include "code_page_850.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <string>
 
 namespace {
@@ -40,6 +41,23 @@ TEST(ConvertToCodePage850, EveryConvertedByteShowsItsCharacter) {
             << std::hex << byte;
     }
     EXPECT_EQ(CodePage850ToUnicode(static_cast<unsigned char>(Converted("\x83")[0])), u'\u0192');
+}
+
+// The whole upper half, against the system's own table of the code page.
+TEST(CodePage850ToUnicode, AgreesWithTheSystemsIbm850) {
+    iconv_t converter = iconv_open("UTF-16LE", "IBM850");
+    if (converter == iconv_t(-1)) GTEST_SKIP() << "iconv has no IBM850";
+    for (int byte = 0x80; byte <= 0xFF; byte++) {
+        char in[1] = {char(byte)};
+        unsigned char out[2];
+        char *from = in, *to = reinterpret_cast<char *>(out);
+        size_t inLeft = sizeof in, outLeft = sizeof out;
+        ASSERT_NE(iconv(converter, &from, &inLeft, &to, &outLeft), size_t(-1)) << std::hex << byte;
+        EXPECT_EQ(CodePage850ToUnicode(static_cast<unsigned char>(byte)),
+                  char16_t(out[0] | out[1] << 8))
+            << std::hex << byte;
+    }
+    iconv_close(converter);
 }
 
 TEST(CodePage850ToUnicode, BoxDrawingAndAscii) {

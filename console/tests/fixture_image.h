@@ -39,8 +39,11 @@ Bytes BuildNeImage(const FixtureImage &image);
 // One STRING resource: sixteen counted strings, by position in the block.
 Bytes StringBlock(const std::map<int, std::string> &strings);
 
-// An image whose STRING resources define exactly the given string numbers.
+// An image whose STRING resources define exactly the given string numbers. Its STRING type's
+// record follows the icon group type's record and that type's one resource.
 FixtureImage StringTableImage(const std::map<int, std::string> &strings);
+constexpr size_t FixtureStringTypeAt =
+    FixtureResourceTableAt + ne::AlignmentShiftSize + ne::TypeRecordSize + ne::ResourceRecordSize;
 
 void PutWord(Bytes &bytes, size_t position, uint16_t value);
 void WriteBytes(const std::filesystem::path &path, const Bytes &bytes);

@@ -9,13 +9,14 @@
 
 namespace {
 
-// Where the fixture puts things: the resource table right after the new header (the shift count
-// first), and the STRING type's record after the icon group type's record and its one resource.
+// Where the fixture puts the resource table: right after the new header, the shift count first.
 constexpr size_t ResourceTableAt = FixtureResourceTableAt;
-constexpr size_t StringTypeAt =
-    ResourceTableAt + ne::AlignmentShiftSize + ne::TypeRecordSize + ne::ResourceRecordSize;
 constexpr uint16_t GroupIconTypeId = ne::IntegerId(ne::GroupIconType);
 constexpr uint16_t StringTypeId = ne::IntegerId(ne::StringType);
+
+// What some earlier call left in errno: a short read must clear it, since the caller tells a
+// file that ends too soon by errno 0.
+constexpr int StaleErrno = EBADF;
 
 struct OpenResult {
     int16_t code;
@@ -33,7 +34,7 @@ class NeReaderTest : public ::testing::Test {
 
     OpenResult Open(const Bytes &bytes) {
         WriteBytes(exe, bytes);
-        errno = 0;
+        errno = StaleErrno;
         int16_t code = OpenResourceFile(exe.c_str(), &file);
         return {code, errno};
     }
@@ -84,6 +85,17 @@ TEST_F(NeReaderTest, NewHeaderPastTheEndIsAShortReadWithoutErrno) {
     EXPECT_EQ(result.code, -1);
     EXPECT_EQ(result.error, 0);
     EXPECT_EQ(file.image.data(), nullptr);
+}
+
+// The new header is read whole: one that the file cuts short is a short read, wherever the cut.
+TEST_F(NeReaderTest, NewHeaderCutShortIsAShortReadWithoutErrno) {
+    const Bytes whole = BuildNeImage(StringTableImage({{1, "x"}}));
+    for (size_t cut : {size_t{0}, size_t{2}, ne::ResourceTableField, ne::NewHeaderSize - 1}) {
+        const size_t length = FixtureNewHeaderOffset + cut;
+        OpenResult result = Open(Bytes(whole.begin(), whole.begin() + long(length)));
+        EXPECT_EQ(result.code, -1) << length << " bytes";
+        EXPECT_EQ(result.error, 0) << length << " bytes";
+    }
 }
 
 TEST_F(NeReaderTest, OnlyTheNeSignatureIsAccepted) {
@@ -138,6 +150,14 @@ TEST_F(NeReaderTest, TableWithoutStringTypeHasNoStrings) {
     EXPECT_NE(file.image.data(), nullptr);
 }
 
+// Nothing follows the table: its closing word is the file's last two bytes, and is read.
+TEST_F(NeReaderTest, TableThatEndsTheFileIsReadToItsEnd) {
+    FixtureImage image;
+    image.types = {{GroupIconTypeId, {}}};
+    ASSERT_EQ(Open(BuildNeImage(image)).code, 0);
+    EXPECT_EQ(LoadStringBlockIndex(&index, &file, ne::StringType), 1);
+}
+
 TEST_F(NeReaderTest, NamedTypeSixIsNotTheStringType) {
     FixtureImage image;
     // Without the integer bit, 6 is the offset of the type's name.
@@ -164,8 +184,9 @@ TEST_F(NeReaderTest, StringNumbersMapToBlockAndPosition) {
                            {16, "dieciseis"},
                            {30000, "1272"},
                            {30001, "caption"},
-                           {30015, "last of 1876"}}));
-    EXPECT_EQ(index.count, 3);
+                           {30015, "last of 1876"},
+                           {65535, "last of all"}}));
+    EXPECT_EQ(index.count, 4);
     EXPECT_EQ(Read(0), "cero");
     EXPECT_EQ(Read(15), "quince");
     EXPECT_EQ(Read(16), "dieciseis");
@@ -173,6 +194,8 @@ TEST_F(NeReaderTest, StringNumbersMapToBlockAndPosition) {
     EXPECT_EQ(Read(30001), "caption");
     EXPECT_EQ(Read(30015), "last of 1876");
     EXPECT_EQ(Read(30002), "");
+    // The number is taken as unsigned 16 bits: -1 is 65535, in block 4096.
+    EXPECT_EQ(Read(-1), "last of all");
 }
 
 TEST_F(NeReaderTest, LongStringIsCutToTheBuffer) {
@@ -196,6 +219,16 @@ TEST_F(NeReaderTest, EmptyEntryStoresEmptyTextAbsentBlockLeavesBuffer) {
     EXPECT_STREQ(buffer, "intacto");
 }
 
+TEST_F(NeReaderTest, StringTypeWithoutResourcesIsAnEmptyIndex) {
+    FixtureImage image;
+    image.types = {{StringTypeId, {}}};
+    Load(image);
+    EXPECT_EQ(index.count, 0);
+    char buffer[8] = "intacto";
+    EXPECT_EQ(ReadString(&file, index, 1, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "intacto");
+}
+
 TEST_F(NeReaderTest, FirstOfDuplicateBlocksWins) {
     FixtureImage image;
     image.types = {{StringTypeId,
@@ -208,7 +241,7 @@ TEST_F(NeReaderTest, FirstOfDuplicateBlocksWins) {
 
 TEST_F(NeReaderTest, StringCountAboveSixteenSignedBitsCannotBeIndexed) {
     Bytes bytes = BuildNeImage(StringTableImage({{1, "x"}}));
-    PutWord(bytes, StringTypeAt + ne::TypeCountField, 32768);
+    PutWord(bytes, FixtureStringTypeAt + ne::TypeCountField, 32768);
     ASSERT_EQ(Open(bytes).code, 0);
     EXPECT_EQ(LoadStringBlockIndex(&index, &file, ne::StringType), 2);
 }
@@ -250,10 +283,24 @@ TEST_F(NeReaderTest, AnIndexWhoseRebuildFailedReadsNothing) {
 TEST_F(NeReaderTest, BlockOffsetPastTheEndFailsTheRead) {
     Bytes bytes = BuildNeImage(StringTableImage({{1, "x"}}));
     // The string type's first resource's block offset.
-    PutWord(bytes, StringTypeAt + ne::TypeRecordSize + ne::ResourceOffsetField, 0xFFFF);
+    PutWord(bytes, FixtureStringTypeAt + ne::TypeRecordSize + ne::ResourceOffsetField, 0xFFFF);
     ASSERT_EQ(Open(bytes).code, 0);
     ASSERT_EQ(LoadStringBlockIndex(&index, &file, ne::StringType), 0);
     EXPECT_EQ(Read(1), "<failed>");
+}
+
+// A block that the file cuts short after some strings: the later ones are past its end, and no
+// byte after the block is looked at to find them.
+TEST(FindBlockString, StringsPastTheEndOfAShortBlockAreNotFound) {
+    const Bytes block = {3, 'a', 'b', 'c', 0};
+    NeCountedString string;
+    ASSERT_TRUE(FindBlockString(block, 0, &string));
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(string.characters), string.present),
+              "abc");
+    ASSERT_TRUE(FindBlockString(block, 1, &string));
+    EXPECT_EQ(string.length, 0u);
+    for (unsigned position = 2; position < ne::StringsPerBlock; position++)
+        EXPECT_FALSE(FindBlockString(block, position, &string)) << position;
 }
 
 // Every prefix of a good image: the reader gives a code at each step and never a wrong string.

@@ -157,6 +157,13 @@ const FailureRow FailureRows[] = {
                         " END\nEND\n");
      },
      "%s no tiene strings (?!)", 1},
+    {"more string blocks than 16 signed bits count",
+     [](const fs::path &p) {
+         Bytes bytes = BuildNeImage(StringTableImage({{1, "x"}, {30000, "1"}}));
+         PutWord(bytes, FixtureStringTypeAt + ne::TypeCountField, 32768);
+         WriteBytes(p, bytes);
+     },
+     "No tengo memoria, uoo", 1},
     {"directory", [](const fs::path &p) { fs::create_directory(p); },
      "Error accediendo a %s: Is a directory", 2},
     // Only a regular file is read: a FIFO would block the open, a device never end.
@@ -193,7 +200,8 @@ TEST_F(RefranodTest, EveryFailureHasItsMessageAndStatusInEveryMode) {
         fs::remove_all(exe);
         row.make(exe);
         std::string message = row.message;
-        message.replace(message.find("%s"), 2, exe.string());
+        if (size_t path = message.find("%s"); path != std::string::npos)
+            message.replace(path, 2, exe.string());
         for (const std::vector<std::string> &args : Modes) {
             ProcessResult result = Run(args);
             EXPECT_EQ(result.output, message + "\n") << row.name << " " << args.size();
@@ -370,14 +378,16 @@ TEST_F(RefranodTest, TheFiveUndefinedBytesAreShownAsTheReplacementCharacter) {
 TEST_F(RefranodTest, CodePage850TerminalGetsTheDosBytes) {
     const TestLocale *dos = MadeLocale("IBM850");
     if (dos == nullptr) GTEST_SKIP() << "localedef or the IBM850 charmap is missing";
-    OneQuote("\xA1"
-             "A\xF1"
-             "o nuevo, vida nueva!\xBF"
-             "S\xED?");
+    // The typographic signs that code page 850 lacks go out as the bytes they are, but for the
+    // florin sign, which it has.
+    OneQuoteImage("\xA1"
+                  "A\xF1"
+                  "o nuevo, vida nueva!\xBF"
+                  "S\xED? \x80\x83\x93");
     EXPECT_EQ(Run({}, *dos).output, "\xAD"
                                     "A\xA4"
                                     "o nuevo, vida nueva!\xA8"
-                                    "S\xA1?\n");
+                                    "S\xA1? \x80\x9F\x93\n");
 }
 
 TEST_F(RefranodTest, OtherCharacterSetsGetTheTextConvertedAndTransliterated) {
@@ -424,9 +434,11 @@ TEST_F(RefranodTest, ContinuedQuotesAreJoinedAndListedOnce) {
              {4, " cuatro-"},
              {5, " cinco"},
              {6, "Seis"},
-             {30000, "6"}});
-    EXPECT_EQ(Run({"/l"}).output, "Unodos\n%\nTres cuatro cinco\n%\nSeis\n%\n");
-    const std::set<std::string> quotes = {"Unodos\n", "Tres cuatro cinco\n", "Seis\n"};
+             {7, "-"}, // a mark alone continues too
+             {8, "Ocho"},
+             {30000, "8"}});
+    EXPECT_EQ(Run({"/l"}).output, "Unodos\n%\nTres cuatro cinco\n%\nSeis\n%\nOcho\n%\n");
+    const std::set<std::string> quotes = {"Unodos\n", "Tres cuatro cinco\n", "Seis\n", "Ocho\n"};
     EXPECT_EQ(quotes.count(Run({}).output), 1u);
 }
 

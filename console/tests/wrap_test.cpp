@@ -4,6 +4,8 @@
 #include "wrap.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
+#include <random>
 
 namespace {
 
@@ -34,6 +36,14 @@ TEST(NextWrapToken, WordWithTheDelimitersBehindItCutAfterTheFirstLineFeed) {
     }
 }
 
+TEST(NextWrapToken, EveryDelimiterEndsAWordAndNoOtherCharacterDoes) {
+    for (char delimiter : std::string(" ;,.:-/()\t\n"))
+        EXPECT_EQ(NextWrapToken((std::string("ab") + delimiter + "cd").c_str()), 3)
+            << int(delimiter);
+    for (char other : std::string("!?'\"#|*_\xA4\xE9"))
+        EXPECT_EQ(NextWrapToken((std::string("ab") + other + "cd").c_str()), 5) << int(other);
+}
+
 TEST(PrintWrapped, PlainLinesHoldAtMost78Characters) {
     struct Case {
         std::string text;
@@ -52,11 +62,69 @@ TEST(PrintWrapped, PlainLinesHoldAtMost78Characters) {
         {std::string(78, 'd') + "\nx", "\n" + std::string(78, 'd') + "\nx"},
         // A token longer than the line first ends the empty one.
         {std::string(80, 'x'), "\n" + std::string(80, 'x')},
+        {std::string(78, 'x'), std::string(78, 'x')},
+        {std::string(79, 'x'), "\n" + std::string(79, 'x')},
         {"uno\n", "uno\n"},
         {"", ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Wrapped(c.text, false), c.printed) << c.text;
+}
+
+// Words of 1 to 12 letters, each followed by one or two of the delimiters, the same every run.
+std::string WordsText(const std::string &delimiters, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string text;
+    while (text.size() < 700) {
+        text += std::string(1 + random() % 12, char('a' + random() % 26));
+        for (unsigned n = 1 + random() % 2; n > 0; n--)
+            text += delimiters[random() % delimiters.size()];
+    }
+    return text;
+}
+
+// Wrapping only breaks lines, within the limit, and no line could have taken the first token of
+// the next: the line's width is the column that the token would have started at.
+void ExpectFullLinesWithin(const std::vector<std::string> &lines, const std::string &text,
+                           size_t lineWidth, size_t border, size_t limit) {
+    std::string joined;
+    for (size_t i = 0; i < lines.size(); i++) {
+        joined += lines[i];
+        EXPECT_LE(lines[i].size(), lineWidth) << lines[i];
+        if (i + 1 < lines.size()) {
+            EXPECT_GT(border + lines[i].size() + size_t(NextWrapToken(lines[i + 1].c_str())), limit)
+                << lines[i];
+        }
+    }
+    EXPECT_EQ(joined, text);
+}
+
+TEST(PrintWrapped, PlainLinesAreFullAndWithin78) {
+    for (unsigned seed = 1; seed <= 20; seed++) {
+        const std::string text = WordsText(" ;,.:-/()", seed);
+        ExpectFullLinesWithin(SplitLines(Wrapped(text, false)), text, 78, 0, 78);
+    }
+}
+
+// Without blanks in the text, the blanks before the right border are all the box's own.
+TEST(PrintWrapped, BoxLinesAreFullAndWithin72) {
+    for (unsigned seed = 1; seed <= 20; seed++) {
+        const std::string text = WordsText(";,.:-/()", seed);
+        std::vector<std::string> lines = SplitLines(Wrapped(text, true));
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines.front() + "\n", Top);
+        EXPECT_EQ(lines.back() + "\n", Bottom);
+        std::vector<std::string> texts;
+        for (size_t i = 1; i + 1 < lines.size(); i++) {
+            const std::string &line = lines[i];
+            EXPECT_EQ(CountColumns(line, false), 79) << line;
+            ASSERT_TRUE(line.starts_with(Left) && (line + "\n").ends_with(Right)) << line;
+            std::string inner =
+                line.substr(Left.size(), line.size() + 1 - Left.size() - Right.size());
+            texts.push_back(inner.substr(0, inner.find_last_not_of(' ') + 1));
+        }
+        ExpectFullLinesWithin(texts, text, 72, 3, 75);
+    }
 }
 
 TEST(PrintWrapped, BoxOfEmptyTextIsTopAndBottomOnly) {
@@ -71,6 +139,29 @@ TEST(PrintWrapped, BoxLinesAreFilledToTheRightBorder) {
     EXPECT_EQ(Wrapped("a\n\n  -- B", true), Top + Left + "a" + Blanks(72) + Right + Left +
                                                 Blanks(73) + Right + Left + "  -- B" + Blanks(67) +
                                                 Right + Bottom);
+}
+
+// The box wraps at column 75, its left border counted: a token that ends there stays on the
+// line, one a character longer starts the next. A line feed counts with its token.
+TEST(PrintWrapped, BoxWrapsAtColumn75) {
+    const std::string a69(69, 'a'), a70(70, 'a');
+    struct Case {
+        std::string text;
+        std::string lines; // between the top and the bottom
+    };
+    const Case cases[] = {
+        {a70 + " b", Left + a70 + " b" + Blanks(1) + Right},
+        {a70 + " bb", Left + a70 + " " + Blanks(2) + Right + Left + "bb" + Blanks(71) + Right},
+        {std::string(72, 'c'), Left + std::string(72, 'c') + Blanks(1) + Right},
+        {a69 + " b\nc", Left + a69 + " b" + Blanks(2) + Right + Left + "c" + Blanks(72) + Right},
+        {a70 + " b\nc", Left + a70 + " " + Blanks(2) + Right + Left + "b" + Blanks(72) + Right +
+                            Left + "c" + Blanks(72) + Right},
+        // A line's first token is measured without the border.
+        {std::string(75, 'x'), Left + std::string(75, 'x') + Right},
+        {std::string(76, 'x'), Blanks(76) + Right + Left + std::string(76, 'x') + Right},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Wrapped(c.text, true), Top + c.lines + Bottom) << c.text;
 }
 
 TEST(PrintWrapped, BoxTokenLongerThanTheLineRunsPastTheBorder) {
@@ -111,6 +202,31 @@ TEST(PrintWrapped, Utf8OutputWritesEachCharacterAsItself) {
     EXPECT_EQ(lines[2], bottom);
     EXPECT_EQ(Wrapped("ni\xF1o \xA1\xBF \x80\x93\x85", false, true),
               "ni\u00F1o \u00A1\u00BF \u20AC\u201C\u2026");
+}
+
+// Every character of a quote reaches a UTF-8 terminal as the system's converter reads it; the
+// bytes that Windows-1252 leaves undefined as the replacement character.
+TEST(PrintWrapped, Utf8OutputAgreesWithTheSystemsWindows1252) {
+    iconv_t converter = iconv_open("UTF-8", "WINDOWS-1252");
+    if (converter == iconv_t(-1)) GTEST_SKIP() << "iconv has no Windows-1252";
+    for (int byte = 0x80; byte <= 0xFF; byte++) {
+        char in[1] = {char(byte)}, out[8];
+        char *from = in, *to = out;
+        size_t inLeft = sizeof in, outLeft = sizeof out;
+        bool defined = iconv(converter, &from, &inLeft, &to, &outLeft) != size_t(-1);
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        std::string expected = defined ? std::string(out, size_t(to - out)) : "\xEF\xBF\xBD";
+        EXPECT_EQ(Wrapped(std::string(1, char(byte)), false, true), expected) << std::hex << byte;
+    }
+    iconv_close(converter);
+}
+
+TEST(PutText, WithoutAConverterEveryCharacterOutsideAsciiIsAQuestionMark) {
+    std::string text = Capture(TerminalCharset::Converted, [](ConsoleOutput *out) {
+        PutText(out, "ni\xF1o \x80!");
+        PutGlyph(out, '\xB3');
+    });
+    EXPECT_EQ(text, "ni?o ?!?");
 }
 
 TEST(FinishBoxLine, BlanksOnlyWhileThereIsRoom) {

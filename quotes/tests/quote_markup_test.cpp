@@ -68,6 +68,20 @@ TEST(ParseQuoteMarkup, ReadsSuffixCodeAndMarkers) {
     }
 }
 
+// The category that a suffix letter gives picks the quote's icon; M takes 35 and S 34.
+TEST(ParseQuoteMarkup, EachSuffixLetterSelectsItsIcon) {
+    const struct {
+        char letter;
+        int16_t icon;
+    } cases[] = {{'D', 30}, {'P', 31}, {'!', 32}, {'R', 33}, {'M', 35},
+                 {'S', 34}, {'V', 36}, {'Y', 37}, {'O', 38}};
+    for (const auto &c : cases) {
+        char text[] = {'x', '#', c.letter, '\0'};
+        EXPECT_EQ(CategoryIconTable[ParseQuoteMarkup(text, sizeof text, nullptr)], c.icon)
+            << c.letter;
+    }
+}
+
 TEST(ParseQuoteMarkup, StaysInsideEveryBufferSize) {
     // Expansion and replacements are cut at every possible place on the way to a fit.
     const std::string input = "Dicho|aUno\nOtro*DD#M";
