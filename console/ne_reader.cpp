@@ -10,8 +10,12 @@
 
 namespace {
 
+// A file cut short fails as a read does, with no cause of the system's: errno 0 tells it.
 int16_t CodeOf(NeCheck check) {
-    return check == NeCheck::Valid ? 0 : check == NeCheck::NotNewExecutable ? 1 : -1;
+    if (check == NeCheck::Valid) return 0;
+    if (check == NeCheck::NotNewExecutable) return 1;
+    errno = 0;
+    return -1;
 }
 
 // Only a regular file has a size to map; a pipe or a device would block or never end. The
@@ -51,7 +55,6 @@ int16_t OpenResourceFile(const char *path, ResourceFile *file) {
     result = CodeOf(FindNeResourceTable(file->image, &table));
     if (result != 0) {
         CloseResourceFile(file);
-        errno = 0;
         return result;
     }
     file->tablePosition = uint32_t(table.position);

@@ -303,7 +303,8 @@ TEST(FindBlockString, StringsPastTheEndOfAShortBlockAreNotFound) {
         EXPECT_FALSE(FindBlockString(block, position, &string)) << position;
 }
 
-// Every prefix of a good image: the reader gives a code at each step and never a wrong string.
+// Every prefix of a good image: the reader gives a code at each step and never a wrong string,
+// and a short read says so by errno 0.
 TEST_F(NeReaderTest, EveryTruncationGivesACodeNeverGarbage) {
     const std::map<int, std::string> strings = {
         {1, "uno"}, {2, std::string(255, 'b')}, {17, "diecisiete"}, {30000, "2"}};
@@ -315,8 +316,12 @@ TEST_F(NeReaderTest, EveryTruncationGivesACodeNeverGarbage) {
         ASSERT_TRUE(open.code == 0 || open.code == 1 || open.code == -1) << length;
         if (open.code != 0) continue;
         opened++;
+        errno = StaleErrno;
         int16_t built = LoadStringBlockIndex(&index, &file, ne::StringType);
         ASSERT_TRUE(built == 0 || built == -1) << length;
+        if (built == -1) {
+            ASSERT_EQ(errno, 0) << length << " bytes: a short read";
+        }
         if (built == 0) {
             indexed++;
             int good = 0;

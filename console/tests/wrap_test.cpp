@@ -223,7 +223,8 @@ TEST(PrintWrapped, Utf8OutputAgreesWithTheSystemsWindows1252) {
 
 TEST(PutText, WithoutAConverterEveryCharacterOutsideAsciiIsAQuestionMark) {
     std::string text = Capture(TerminalCharset::Converted, [](ConsoleOutput *out) {
-        PutText(out, "ni\xF1o \x80!");
+        const char word[] = "ni\xF1o \x80!";
+        PutText(out, word, sizeof word - 1);
         PutGlyph(out, '\xB3');
     });
     EXPECT_EQ(text, "ni?o ?!?");
