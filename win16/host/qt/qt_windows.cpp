@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
@@ -22,6 +23,14 @@
 #include <unistd.h>
 
 namespace {
+
+// The desktop's window manager usually takes Alt+F4 for itself; one that lets it through, or
+// misses it while it takes its keys anew, leaves it to the window, which Windows closes.
+bool IsAltF4(const QKeyEvent *key) {
+    Qt::KeyboardModifiers others = Qt::ControlModifier | Qt::ShiftModifier | Qt::MetaModifier;
+    return key->key() == Qt::Key_F4 && (key->modifiers() & Qt::AltModifier) &&
+           !(key->modifiers() & others);
+}
 
 constexpr size_t MaxRequested = 16;
 
@@ -322,6 +331,11 @@ bool WindowEvent(HWND window, QObject *widget, QEvent *event) {
         return false;
     case QEvent::Close: // the program decides, as it does for the minimize button
         event->ignore();
+        PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        WakeCore();
+        return true;
+    case QEvent::KeyPress: // Alt+F4 that no window manager took: the close, as on Windows
+        if (!IsAltF4(static_cast<QKeyEvent *>(event))) return false;
         PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         WakeCore();
         return true;

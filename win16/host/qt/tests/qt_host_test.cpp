@@ -218,7 +218,7 @@ TEST_F(QtHostTest, AHiddenWindowHoldsNoPixels) {
         } else if (sscanf(lines[i].c_str(), "shown %*d %*d %*d %*d client %d %d", &width,
                           &height) == 2) {
             ++shows;
-            unsigned long pixels = (unsigned long)(width) * height * Scale * Scale * 4;
+            unsigned long pixels = (unsigned long)(width)*height * Scale * Scale * 4;
             ASSERT_GT(pixels, 0u);
             EXPECT_EQ(bytes, (pixels + page - 1) / page * page) << "show " << shows;
         }
@@ -282,6 +282,21 @@ TEST_F(QtHostTest, TheCloseButtonAsksTheProgramWhichEnds) {
     std::vector<std::string> lines = Lines(probe.Output());
     auto close = std::find(lines.begin(), lines.end(), "syscommand F060");
     EXPECT_NE(close, lines.end());
+    EXPECT_NE(std::find(close, lines.end(), "destroy"), lines.end()) << probe.Output();
+}
+
+// Alt+F4 sent to the window itself, past the window manager's hold on it: the window closes it,
+// as Windows does, so that a desktop that lets the key through, or misses it, loses no close.
+TEST_F(QtHostTest, AltF4LeftToTheWindowIsTheCloseButton) {
+    StartProbe("100 120 300");
+    // Sent as an event to the window: xdotool would type it for the whole desktop, where the
+    // window manager takes it, if the window had the focus.
+    ASSERT_NE(Focus(), window);
+    Tool("xdotool key --window " + window + " alt+F4");
+    EXPECT_EQ(WaitForExit(probe, 5000), 0) << probe.Output();
+    std::vector<std::string> lines = Lines(probe.Output());
+    auto close = std::find(lines.begin(), lines.end(), "syscommand F060");
+    ASSERT_NE(close, lines.end()) << probe.Output();
     EXPECT_NE(std::find(close, lines.end(), "destroy"), lines.end()) << probe.Output();
 }
 
