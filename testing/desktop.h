@@ -189,21 +189,21 @@ struct WindowEvents {
     }
 };
 
-// The window's comings and goings, watched until it was shown and hidden that many times (or
-// the time ran out), checking at every look that the keyboard stayed where it was.
+// The window's comings and goings, from the X server's account of its maps and unmaps (logged
+// in log), until it was shown and hidden that many times or the time ran out, checking at every
+// look that the keyboard stayed where it was. Each look starts programs of its own: on a busy
+// machine a short phase can pass between two looks, but not unseen by the server's account.
 struct Cycles {
     int shows = 0, hides = 0;
 };
 
 inline Cycles WatchCycles(const std::string &window, const std::string &focus, int times,
-                          int timeoutMs) {
+                          int timeoutMs, const std::string &log) {
+    WindowEvents events(window, log);
     Cycles c;
-    bool wasViewable = true;
     WaitUntil(
         [&] {
-            bool viewable = GeometryOf(window).viewable;
-            if (viewable != wasViewable) ++(viewable ? c.shows : c.hides);
-            wasViewable = viewable;
+            c = {events.Count("MapNotify"), events.Count("UnmapNotify")};
             EXPECT_EQ(Focus(), focus) << "after " << c.shows << " shows";
             return c.shows >= times && c.hides >= times;
         },

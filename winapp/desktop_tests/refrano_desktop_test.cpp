@@ -143,7 +143,7 @@ TEST_F(RefranoTest, ComesAndGoesOnItsTimerLeavingTheFocusWhereItWas) {
     WriteProfile("[Config]\nSecsVisible=1\nSecsOculto=1\n");
     std::string focus = FocusOnAnotherProgram();
     StartShown();
-    Cycles c = WatchCycles(window, focus, 2, 15000);
+    Cycles c = WatchCycles(window, focus, 2, 15000, *scratch / "cycles.xev");
     EXPECT_GE(c.shows, 2);
     EXPECT_GE(c.hides, 2);
 }

@@ -184,7 +184,7 @@ TEST_F(QtHostTest, HidesAndShowsOnItsTimerLeavingTheFocusWhereItWas) {
     std::string focus = Focus();
     StartProbe("100 120 300 cycle 700 500");
     XGeometry first = GeometryOf(window);
-    Cycles c = WatchCycles(window, focus, 3, 8000);
+    Cycles c = WatchCycles(window, focus, 3, 8000, *scratch / "cycles.xev");
     EXPECT_GE(c.shows, 3);
     EXPECT_GE(c.hides, 3);
     ASSERT_TRUE(WaitUntil([&] { return GeometryOf(window).viewable; }));
