@@ -25,7 +25,7 @@
 namespace {
 
 // The desktop's window manager usually takes Alt+F4 for itself; one that lets it through, or
-// misses it while it takes its keys anew, leaves it to the window, which Windows closes.
+// misses it, leaves it to the window, which Windows closes.
 bool IsAltF4(const QKeyEvent *key) {
     Qt::KeyboardModifiers others = Qt::ControlModifier | Qt::ShiftModifier | Qt::MetaModifier;
     return key->key() == Qt::Key_F4 && (key->modifiers() & Qt::AltModifier) &&
