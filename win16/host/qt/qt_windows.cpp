@@ -329,13 +329,11 @@ bool WindowEvent(HWND window, QObject *widget, QEvent *event) {
     case QEvent::Resize:
         GeometryChanged(window, *w);
         return false;
-    case QEvent::Close: // the program decides, as it does for the minimize button
-        event->ignore();
-        PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-        WakeCore();
-        return true;
     case QEvent::KeyPress: // Alt+F4 that no window manager took: the close, as on Windows
         if (!IsAltF4(static_cast<QKeyEvent *>(event))) return false;
+        [[fallthrough]];
+    case QEvent::Close: // the program decides, as it does for the minimize button
+        event->ignore();
         PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         WakeCore();
         return true;
