@@ -1,12 +1,13 @@
 // Unix sockets, one per class, that carry posted messages between copies of a program.
 #include "peer_channel.h"
 
+#include "letter_case.h"
 #include "user_folder.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -71,11 +73,34 @@ int MsLeft(Clock::time_point deadline) {
     return static_cast<int>(std::max<int64_t>(0, left.count()));
 }
 
+// Every signal is held while this program waits on another copy and let in only within the
+// waits themselves: one that came just before a wait began would otherwise be handled outside
+// it, and a start told to end would sit out the whole wait.
+struct SignalsHeld {
+    sigset_t outside;
+    SignalsHeld() {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &outside);
+    }
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &outside, nullptr); }
+    SignalsHeld(const SignalsHeld &) = delete;
+    SignalsHeld &operator=(const SignalsHeld &) = delete;
+};
+
+// Waits up to ms for fd to be readable (fd -1: only the time): 1 readable, 0 the time is out,
+// -1 a signal came.
+int WaitReadable(int fd, int ms, const SignalsHeld &held) {
+    pollfd p{fd, POLLIN, 0};
+    timespec limit{ms / 1000, ms % 1000 * 1000000L};
+    return ppoll(&p, fd < 0 ? 0 : 1, &limit, &held.outside);
+}
+
 // Waits a moment before another try; false when the deadline has passed or a signal came (a
 // start that is told to end must not sit here).
-bool PauseBeforeRetry(Clock::time_point deadline) {
+bool PauseBeforeRetry(Clock::time_point deadline, const SignalsHeld &held) {
     int left = MsLeft(deadline);
-    return left > 0 && poll(nullptr, 0, std::min(left, 10)) == 0;
+    return left > 0 && WaitReadable(-1, std::min(left, 10), held) == 0;
 }
 
 // The runtime folder; without one, a folder in the user's own cache folder, where no other
@@ -107,12 +132,12 @@ std::string SocketPath(const std::string &className) {
     std::string folder = ChannelFolder();
     if (folder.empty()) return "";
     std::string name;
-    for (unsigned char c : className) {
+    for (char c : className) {
         char buffer[4];
-        if (isalnum(c))
-            name += static_cast<char>(toupper(c));
+        if ((c >= '0' && c <= '9') || UpperLetter(c) != LowerLetter(c))
+            name += UpperLetter(c);
         else
-            snprintf(buffer, sizeof buffer, "%%%02X", c), name += buffer;
+            snprintf(buffer, sizeof buffer, "%%%02X", static_cast<unsigned char>(c)), name += buffer;
     }
     std::string path = folder + "/" + name;
     return path.size() < sizeof(sockaddr_un{}.sun_path) ? path : "";
@@ -138,18 +163,19 @@ struct Connection {
 };
 
 // Connects to the class's holder and waits for its greeting until the deadline. A holder that
-// is stopped leaves the connection in its queue, or, once the queue is full, the connect
-// waiting: both are Silent. Nobody: no live holder of this user listens there.
-Connection ConnectTo(const std::string &path, Clock::time_point deadline) {
-    int left = MsLeft(deadline);
-    if (left == 0) return {Answer::Silent, -1};
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+// is stopped leaves the connection in its queue, or, once the queue is full, refuses it until
+// there is room: both are Silent. Nobody: no live holder of this user listens there.
+Connection ConnectTo(const std::string &path, Clock::time_point deadline,
+                     const SignalsHeld &held) {
+    if (MsLeft(deadline) == 0) return {Answer::Silent, -1};
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return {Answer::Nobody, -1};
-    // Bounds the connect; with a limit set, a signal ends it instead of restarting it.
-    timeval limit{left / 1000, left % 1000 * 1000};
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     sockaddr_un a = Address(path);
-    if (connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+    int connected;
+    while ((connected = connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a)) != 0 &&
+           errno == EAGAIN && PauseBeforeRetry(deadline, held)) {
+    }
+    if (connected != 0) {
         bool waited = errno == EAGAIN || errno == EINTR;
         close(fd);
         return {waited ? Answer::Silent : Answer::Nobody, -1};
@@ -158,8 +184,7 @@ Connection ConnectTo(const std::string &path, Clock::time_point deadline) {
         close(fd);
         return {Answer::Nobody, -1};
     }
-    pollfd p{fd, POLLIN, 0};
-    int ready = poll(&p, 1, MsLeft(deadline));
+    int ready = WaitReadable(fd, MsLeft(deadline), held);
     char greeting = 0;
     ssize_t got = ready == 1 ? recv(fd, &greeting, 1, MSG_DONTWAIT) : -1;
     if (got == 1 && greeting == Greeting) return {Answer::Greeted, fd};
@@ -214,7 +239,7 @@ bool IsOurLockFile(int fd) {
 
 // Serialises claims of one class between processes; the lock goes with its holder's death.
 // One held past the deadline is a claimant that is stopped or hung.
-Lock LockClass(const std::string &path, Clock::time_point deadline) {
+Lock LockClass(const std::string &path, Clock::time_point deadline, const SignalsHeld &held) {
     int fd = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return {-1, PeerClaim::Unavailable};
     if (!IsOurLockFile(fd)) {
@@ -222,7 +247,7 @@ Lock LockClass(const std::string &path, Clock::time_point deadline) {
         return {-1, PeerClaim::Unavailable};
     }
     while (flock(fd, LOCK_EX | LOCK_NB) != 0)
-        if (errno != EWOULDBLOCK || !PauseBeforeRetry(deadline)) {
+        if (errno != EWOULDBLOCK || !PauseBeforeRetry(deadline, held)) {
             close(fd);
             return {-1, PeerClaim::Unanswered};
         }
@@ -314,10 +339,11 @@ PeerClaim ClaimPeerClass(const std::string &className) {
     if (State().listening.count(className)) return PeerClaim::Ours;
     std::string path = SocketPath(className);
     if (path.empty()) return PeerClaim::Unavailable;
+    SignalsHeld held;
     Clock::time_point deadline = Clock::now() + AnswerWait;
-    Lock lock = LockClass(path, deadline);
+    Lock lock = LockClass(path, deadline, held);
     if (lock.fd < 0) return lock.failure;
-    Connection holder = ConnectTo(path, deadline);
+    Connection holder = ConnectTo(path, deadline, held);
     PeerClaim claim = holder.answer == Answer::Greeted  ? PeerClaim::Elsewhere
                       : holder.answer == Answer::Silent ? PeerClaim::Unanswered
                       : Listen(className, path)         ? PeerClaim::Ours
@@ -332,7 +358,8 @@ void ReleasePeerClass(const std::string &className) {
     auto it = c.listening.find(className);
     if (it == c.listening.end()) return;
     const std::string &path = it->second.path;
-    Lock lock = LockClass(path, Clock::now() + AnswerWait);
+    SignalsHeld held;
+    Lock lock = LockClass(path, Clock::now() + AnswerWait, held);
     unlink(path.c_str());
     Unwatch(it->second.fd);
     c.listening.erase(it);
@@ -351,7 +378,8 @@ bool SendPeerMessage(const std::string &className, const PeerMessage &message) {
     if (found >= 0 && SendRecordAndClose(found, message)) return true;
     std::string path = SocketPath(className);
     if (path.empty()) return false;
-    Connection holder = ConnectTo(path, Clock::now() + AnswerWait);
+    SignalsHeld held;
+    Connection holder = ConnectTo(path, Clock::now() + AnswerWait, held);
     return holder.answer == Answer::Greeted && SendRecordAndClose(holder.fd, message);
 }
 

@@ -1,9 +1,11 @@
 // A program that runs as one copy: the first start keeps running and prints each number it is
 // handed; a later start hands its number over and ends. 0 ends the running copy. On the headless
-// host, so it needs no display.
+// host, so it needs no display. SIGTERM is caught as a desktop host catches it: the handler only
+// notes it, and what it interrupts is restarted.
 //   peer_copy NUMBER
 #include "headless.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -26,10 +28,16 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     }
 }
 
+void NoteSignal(int) {}
+
 } // namespace
 
 int main(int argc, char **argv) {
     if (argc != 2) return 2;
+    struct sigaction noted {};
+    noted.sa_handler = NoteSignal;
+    noted.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &noted, nullptr);
     HeadlessStart();
     auto number = static_cast<WPARAM>(atoi(argv[1]));
     if (HWND other = FindWindow("PeerCopyWnd", nullptr)) {

@@ -261,6 +261,27 @@ TEST_F(PeerTest, AStartGivesUpOnAStoppedCopyWithinTwoSeconds) {
     EndFirstHavingSaid(first, "running\ngot 0\n");
 }
 
+// A start told to end gives up at once, also when the signal comes in the moment between its
+// connection and its wait for the answer, where strace puts it: the wait is cut short, not
+// left to run out.
+TEST_F(PeerTest, AnEndingSignalJustBeforeTheWaitForAnAnswerCutsItShort) {
+    Started &first = Start(1);
+    ASSERT_TRUE(WaitUntilSaid(1, "running\n"));
+    ASSERT_EQ(kill(first.pid, SIGSTOP), 0);
+    std::string trace = scratch / "trace";
+    started.push_back(StartProcess(
+        {.argv = {"strace", "-o", trace, "-e", "trace=getsockopt,poll,ppoll", "-e",
+                  "inject=getsockopt:signal=SIGTERM", PEER_COPY, "2"}},
+        Output(2)));
+    EXPECT_EQ(ExitStatus(started.back()), 1);
+    EXPECT_EQ(Said(2), "prueba: a copy already running does not answer; not starting another\n");
+    std::string calls = ReadFileBytes(trace);
+    EXPECT_NE(calls.find("--- SIGTERM"), std::string::npos) << calls;
+    EXPECT_EQ(calls.find("Timeout"), std::string::npos) << calls;
+    ASSERT_EQ(kill(first.pid, SIGCONT), 0);
+    EndFirstHavingSaid(first, "running\ngot 0\n");
+}
+
 // A record may come in pieces, and a client may say nothing at all: neither holds up the
 // others, and the piece waits for the rest.
 TEST_F(PeerTest, APartialRecordWaitsForItsRestWhileOthersGetThrough) {
