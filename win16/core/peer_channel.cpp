@@ -103,13 +103,20 @@ bool PauseBeforeRetry(Clock::time_point deadline, const SignalsHeld &held) {
     return left > 0 && WaitReadable(-1, std::min(left, 10), held) == 0;
 }
 
-// The runtime folder; without one, a folder in the user's own cache folder, where no other
-// user can make it first (as anyone can in /tmp), named for the machine, since a home may be
+bool OursAlone(const std::string &folder) {
+    struct stat st;
+    return lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+           !(st.st_mode & 077);
+}
+
+// The runtime folder, when it is this user's alone as the desktop's rules ask; otherwise a
+// folder in the user's own cache folder, where no other user can make it first (as anyone can
+// in /tmp or in a runtime folder open to all), named for the machine, since a home may be
 // shared by several. Empty when what is there is not this user's alone.
 std::string ChannelFolder() {
     const char *runtime = getenv("XDG_RUNTIME_DIR");
     std::string folder;
-    if (runtime && runtime[0] == '/') {
+    if (runtime && runtime[0] == '/' && OursAlone(runtime)) {
         folder = std::string(runtime) + "/win16";
     } else {
         std::string cache = UserFolder("XDG_CACHE_HOME", ".cache");
@@ -119,11 +126,7 @@ std::string ChannelFolder() {
         folder = cache + "/win16-" + host;
     }
     mkdir(folder.c_str(), 0700);
-    struct stat st;
-    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
-        (st.st_mode & 077))
-        return "";
-    return folder;
+    return OursAlone(folder) ? folder : "";
 }
 
 // Class names match ignoring case, so the socket is named by the capitalised name; anything

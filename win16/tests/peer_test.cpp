@@ -229,6 +229,7 @@ TEST_F(PeerTest, AnotherUsersMessageIsRefused) {
         return testing::Test::HasFailure() ? 4 : 0;
     });
     EXPECT_EQ(other.status, 0);
+    chmod(scratch.path.c_str(), 0700); // a runtime folder open to others is not the copies' own
     chmod((scratch / "win16").c_str(), 0700);
     EXPECT_TRUE(SendRaw(Record(WM_NUMBER, 5)));
     EXPECT_TRUE(WaitUntilSaid(1, "got 5\n"));
@@ -252,7 +253,7 @@ TEST_F(PeerTest, AStartGivesUpOnAStoppedCopyWithinTwoSeconds) {
         EXPECT_EQ(ended.status, 1) << n;
         EXPECT_LT(took, std::chrono::seconds(2)) << n;
         EXPECT_EQ(Said(n),
-                  "prueba: a copy already running does not answer; not starting another\n");
+                  "prueba: ya hay una copia en marcha, pero no responde; no se abre otra\n");
     }
     EXPECT_FALSE(queued.empty());
     for (int fd : queued)
@@ -274,7 +275,7 @@ TEST_F(PeerTest, AnEndingSignalJustBeforeTheWaitForAnAnswerCutsItShort) {
                   "inject=getsockopt:signal=SIGTERM", PEER_COPY, "2"}},
         Output(2)));
     EXPECT_EQ(ExitStatus(started.back()), 1);
-    EXPECT_EQ(Said(2), "prueba: a copy already running does not answer; not starting another\n");
+    EXPECT_EQ(Said(2), "prueba: ya hay una copia en marcha, pero no responde; no se abre otra\n");
     std::string calls = ReadFileBytes(trace);
     EXPECT_NE(calls.find("--- SIGTERM"), std::string::npos) << calls;
     EXPECT_EQ(calls.find("Timeout"), std::string::npos) << calls;
@@ -353,34 +354,49 @@ TEST_F(PeerTest, TheLockFileIsNeverFollowedOrSharedWithAnotherName) {
     EXPECT_FALSE(std::filesystem::exists(scratch / "made"));
 }
 
-// Without a runtime folder the copies meet in the user's cache folder, which no one else can
-// take first. As root, another user makes the old place in /tmp first, as it could to break
-// the one-copy rule.
-TEST_F(PeerTest, WithoutARuntimeFolderTheCopiesStillMeetAsOne) {
-    std::string home = scratch / "home";
+// Without a runtime folder of this user's alone, the copies meet in a folder of the user's own
+// cache folder instead; neither another user's folder in /tmp nor one that another user made
+// first in a runtime folder open to all can switch the one-copy rule off.
+TEST_F(PeerTest, WithoutAPrivateRuntimeFolderTheCopiesStillMeetAsOne) {
+    std::string home = scratch / "home", shared = scratch / "shared";
     std::filesystem::create_directory(home);
-    unset = {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME"};
-    set = {"HOME=" + home};
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
     char host[256] = "";
     ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
     socketPath = home + "/.cache/win16-" + host + "/PEERCOPYWND";
-    std::string squatted = "/tmp/win16-" + std::to_string(getuid());
-    bool squat = geteuid() == 0 && !std::filesystem::exists(squatted);
-    if (squat) {
-        ProcessResult other = RunForked([&squatted] {
-            bool made =
-                setgid(65534) == 0 && setuid(65534) == 0 && mkdir(squatted.c_str(), 0700) == 0;
-            return made ? 0 : 3;
-        });
-        EXPECT_EQ(other.status, 0);
+    struct Case {
+        const char *what;
+        std::vector<std::string> set, unset;
+        std::string squatted; // what another user makes first, as root can show
+    };
+    for (const Case &c :
+         {Case{"no runtime folder", {"HOME=" + home}, {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME"},
+               "/tmp/win16-" + std::to_string(getuid())},
+          Case{"a runtime folder open to all", {"HOME=" + home, "XDG_RUNTIME_DIR=" + shared},
+               {"XDG_CACHE_HOME"}, shared + "/win16"}}) {
+        SCOPED_TRACE(c.what);
+        set = c.set, unset = c.unset;
+        bool squat = geteuid() == 0 && !std::filesystem::exists(c.squatted);
+        if (squat) {
+            chmod(scratch.path.c_str(), 0711); // the other user passes through to the shared one
+            ProcessResult other = RunForked([&c] {
+                bool made = setgid(65534) == 0 && setuid(65534) == 0 &&
+                            mkdir(c.squatted.c_str(), 0700) == 0;
+                return made ? 0 : 3;
+            });
+            chmod(scratch.path.c_str(), 0700);
+            EXPECT_EQ(other.status, 0);
+        }
+        Started &copy = Start(1);
+        ASSERT_TRUE(WaitUntilSaid(1, "running\n"));
+        EXPECT_TRUE(std::filesystem::is_socket(socketPath));
+        HandOver(2);
+        EXPECT_TRUE(WaitUntilSaid(1, "got 2\n"));
+        EndFirstHavingSaid(copy, "running\ngot 2\ngot 0\n");
+        EXPECT_FALSE(std::filesystem::exists(shared + "/win16/PEERCOPYWND"));
+        if (squat) std::filesystem::remove(c.squatted);
     }
-    Started &copy = Start(1);
-    ASSERT_TRUE(WaitUntilSaid(1, "running\n"));
-    EXPECT_TRUE(std::filesystem::is_socket(socketPath));
-    HandOver(2);
-    EXPECT_TRUE(WaitUntilSaid(1, "got 2\n"));
-    EndFirstHavingSaid(copy, "running\ngot 2\ngot 0\n");
-    if (squat) std::filesystem::remove(squatted);
 }
 
 } // namespace
