@@ -30,7 +30,7 @@ void Deliver(HWND window, const PeerMessage &m) {
 // A copy that holds the class but does not answer cannot be reached, and a second copy must
 // not start beside it: the start ends here.
 [[noreturn]] void GiveUpOnSilentCopy() {
-    fprintf(stderr, "%s: a copy already running does not answer; not starting another\n",
+    fprintf(stderr, "%s: ya hay una copia en marcha, pero no responde; no se abre otra\n",
             Win16ProgramName().lowerCase.c_str());
     fflush(nullptr);
     _Exit(1); // a host's teardown belongs to a program that returns from its loop

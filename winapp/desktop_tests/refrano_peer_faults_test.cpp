@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char GivesUp[] = "refrano: a copy already running does not answer; not starting another";
+constexpr char GivesUp[] = "refrano: ya hay una copia en marcha, pero no responde; no se abre otra";
 
 class RefranoPeerFaultsTest : public RefranoDesktop {
   protected:

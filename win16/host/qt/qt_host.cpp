@@ -121,7 +121,7 @@ void QtGaveUpOrSaid(QtMsgType type, const QMessageLogContext &context, const QSt
     if (type == QtFatalMsg) {
         StopHolding(false);
         if (!DisplayReachable(h.display)) {
-            fprintf(stderr, "%s: no X display to show the window on (DISPLAY=%s)\n", h.program,
+            fprintf(stderr, "%s: no hay pantalla X en la que mostrar la ventana (DISPLAY=%s)\n", h.program,
                     h.display ? h.display : "");
             fflush(nullptr);
             _exit(1); // Qt is half made: nothing of it may run again

@@ -475,7 +475,7 @@ TEST(QtHostStart, WithoutAReachableDisplayOneLineAndStatusOne) {
         ProcessResult r = RunProcess(command);
         EXPECT_EQ(r.status, 1) << c.named << ": signal " << r.signal;
         EXPECT_EQ(r.errors, c.before + QT_PROBE +
-                                ": no X display to show the window on (DISPLAY=" + c.named + ")\n");
+                                ": no hay pantalla X en la que mostrar la ventana (DISPLAY=" + c.named + ")\n");
         EXPECT_EQ(r.output, "") << c.named;
     }
 }
