@@ -66,11 +66,11 @@ std::optional<std::string> ExecValue(std::string_view path) {
 int PrintHelp(const ProgramFacts &facts) {
     printf("%s: %s\n\n"
            "Uso: %s [línea de órdenes del programa]\n"
-           "     %s --autostart | --no-autostart | --help | --version\n\n"
+           "     %s --autostart | --no-autostart | -h | --help | --version\n\n"
            "  --autostart     arranca %s al abrir la sesión del escritorio\n"
            "                  (%s)\n"
            "  --no-autostart  deja de arrancarlo al abrir la sesión\n"
-           "  --help          muestra esta ayuda\n"
+           "  -h, --help      muestra esta ayuda\n"
            "  --version       muestra la versión\n",
            facts.command.c_str(), facts.description.c_str(), facts.command.c_str(),
            facts.command.c_str(), facts.command.c_str(), AutostartPath(facts).c_str());
@@ -122,11 +122,14 @@ int RemoveAutostart(const ProgramFacts &facts) {
 } // namespace
 
 std::optional<int> HandleStandardOption(int argc, char **argv) {
-    if (argc < 2 || strncmp(argv[1], "--", 2) != 0) return std::nullopt;
-    ProgramFacts facts = Facts();
+    if (argc < 2) return std::nullopt;
     std::string_view option = argv[1];
+    // -h is the one short option asked for everywhere; other words with one dash are the
+    // program's own command line.
+    if (option != "-h" && !option.starts_with("--")) return std::nullopt;
+    ProgramFacts facts = Facts();
     if (argc == 2) {
-        if (option == "--help") return PrintHelp(facts);
+        if (option == "--help" || option == "-h") return PrintHelp(facts);
         if (option == "--version") return PrintVersion(facts);
         if (option == "--autostart") return WriteAutostart(facts, argv[0]);
         if (option == "--no-autostart") return RemoveAutostart(facts);

@@ -30,6 +30,9 @@ TEST(StandardOptions, HelpAndVersionSpeakFromTheModuleAndTheProgramNeverStarts) 
     ScratchDir home;
     ProcessResult help = RunEntry(home, {"--help"});
     EXPECT_EQ(help.status, 0);
+    ProcessResult shortHelp = RunEntry(home, {"-h"});
+    EXPECT_EQ(shortHelp.status, 0);
+    EXPECT_EQ(shortHelp.output, help.output);
     EXPECT_EQ(help.output.rfind("prueba: Programa de prueba de la capa\n", 0), 0) << help.output;
     for (const char *option : {"--autostart", "--no-autostart", "--help", "--version"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
@@ -57,6 +60,8 @@ TEST(StandardOptions, AnythingElseIsTheProgramsCommandLineAndAWrongOptionIsRefus
         {{"/b"}, 7, "WinMain [/b]\n"},
         {{"--otra"}, 2, ""},
         {{"--help", "3"}, 2, ""},
+        {{"-h", "3"}, 2, ""},
+        {{"-hh"}, 7, "WinMain [-hh]\n"},
         {{"--"}, 2, ""},
     };
     ScratchDir home;
