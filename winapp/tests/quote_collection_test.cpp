@@ -1,5 +1,6 @@
 // The carried collection, checked as a whole: its size, the rules every quote keeps, no quote
-// or excerpt kept twice, and the features the programs must handle, all present at least once.
+// or excerpt kept twice, its dialogue written with the raya, and the features the programs must
+// handle, all present at least once.
 #include "ansi_text.h"
 #include "collection.h"
 #include "quotes.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 
@@ -71,16 +73,23 @@ std::string Folded(const std::string &text) {
     return folded;
 }
 
-// A quote's own lines, each folded; a line left without a letter or digit is no line.
-std::vector<std::string> FoldedLines(const std::string &text) {
+// The lines of a quote's own words.
+std::vector<std::string> OwnLines(const std::string &text) {
     std::vector<std::string> lines;
     const std::string words = OwnWords(text);
     for (size_t at = 0; at <= words.size();) {
         size_t end = std::min(words.find('\n', at), words.size());
-        if (std::string line = Folded(words.substr(at, end - at)); !line.empty())
-            lines.push_back(line);
+        lines.push_back(words.substr(at, end - at));
         at = end + 1;
     }
+    return lines;
+}
+
+// A quote's own lines, each folded; a line left without a letter or digit is no line.
+std::vector<std::string> FoldedLines(const std::string &text) {
+    std::vector<std::string> lines;
+    for (const std::string &line : OwnLines(text))
+        if (std::string folded = Folded(line); !folded.empty()) lines.push_back(folded);
     return lines;
 }
 
@@ -99,6 +108,32 @@ QuotesSharingAPassage(const std::vector<Quote> &quotes) {
         }
     }
     return {sharing.begin(), sharing.end()};
+}
+
+constexpr char Raya = '\x97'; // the dash of Spanish dialogue, in Windows-1252
+
+// Letters and digits: ASCII's, and the Latin letters of 0xC0 to 0xFF.
+bool IsWordCharacter(unsigned char c) {
+    return std::isalnum(c) || (c >= 0xC0 && c != 0xD7 && c != 0xF7);
+}
+
+// What is wrong with the dashes of one line of a quote, or nothing. A hyphen only joins
+// (Valle-Inclán, 1914-1918), so it has a letter or digit on either side; one that opens a
+// speech or an aside is a raya written wrong. A raya is joined to the words it marks:
+// "—¿Qué hora es?", "—Ya voy —dijo Juan—. Espera.", never with blanks on both sides.
+std::string DashFault(const std::string &line) {
+    // 0 stands for the line's edge
+    auto at = [&](size_t i) { return i < line.size() ? static_cast<unsigned char>(line[i]) : 0; };
+    auto blank = [](unsigned char c) { return c == 0 || c == ' ' || c == '\t'; };
+    for (size_t i = 0; i < line.size(); ++i) {
+        unsigned char before = i > 0 ? at(i - 1) : 0, after = at(i + 1);
+        if (line[i] == '-' && !(IsWordCharacter(before) && IsWordCharacter(after)))
+            return "a hyphen where Spanish dialogue takes the raya, at column " +
+                   std::to_string(i + 1);
+        if (line[i] == Raya && blank(before) && blank(after))
+            return "a raya joined to no word, at column " + std::to_string(i + 1);
+    }
+    return "";
 }
 
 int Count(const std::string &s, const std::string &what) {
@@ -159,8 +194,10 @@ TEST_F(CarriedCollection, OnlyCharactersBothProgramsShow) {
         for (size_t i = 0; i < q.text.size(); ++i) {
             auto c = static_cast<unsigned char>(q.text[i]);
             SCOPED_TRACE("quote " + std::to_string(q.number) + ": " + q.text);
-            // 0x80..0x9F have no code page 850 form, so the console would garble them
-            ASSERT_FALSE(c >= 0x80 && c <= 0x9F) << "byte " << int(c);
+            // 0x80..0x9F have no code page 850 form, so the console would garble them; the
+            // raya alone is kept, as Spanish dialogue cannot do without it
+            ASSERT_FALSE(c >= 0x80 && c <= 0x9F && c != static_cast<unsigned char>(Raya))
+                << "byte " << int(c);
             ASSERT_TRUE(c >= 0x20 || c == '\n' || c == '\t' || c == '\a') << "control " << int(c);
             // UTF-8 read as 1252 shows as Ã or Â followed by a sign
             auto next = i + 1 < q.text.size() ? static_cast<unsigned char>(q.text[i + 1]) : 0;
@@ -215,6 +252,41 @@ TEST(PassageSearch, FindsOnlyPassagesOfSeveralLines) {
     for (auto [first, second] : QuotesSharingAPassage(quotes))
         found.emplace_back(first->number, second->number);
     EXPECT_EQ(found, (std::vector<std::pair<int, int>>{{1, 2}}));
+}
+
+TEST_F(CarriedCollection, WritesDialogueWithTheRaya) {
+    for (const Quote &q : quotes)
+        for (const std::string &line : OwnLines(q.text))
+            EXPECT_EQ(DashFault(line), "") << "quote " << q.number << ": " << AnsiToUtf8(line);
+}
+
+TEST(DialogueTypography, TellsTheRayaFromTheHyphen) {
+    struct Case {
+        const char *line; // UTF-8
+        bool right;
+    };
+    const Case cases[] = {
+        {"—¿Qué hora es?", true},
+        {"—Ya voy —dijo Juan—. Espera.", true},
+        {"—Toda la vida —dijo.", true},
+        {"ni está el mañana —ni el ayer— escrito.", true},
+        {"(—¡Santo Dios! ¿Y este es aquel?...)", true},
+        {"Mairena.—No está mal.", true},
+        {"Ramón del Valle-Inclán, 1914-1918, re-cordis", true},
+        {"-¿Qué hora es?", false},
+        {"-Todo.", false},
+        {"- Todo.", false},
+        {"—Ya voy -dijo Juan-. Espera.", false},
+        {"—Ya voy —dijo Juan-. Espera.", false},
+        {"¿Quién eres? -¿Quién soy?", false},
+        {"muere -sobre todo muere-, el que come", false},
+        {"Cree en un maestro -Poe, Kipling- como en Dios.", false},
+        {"— Ya voy.", false},
+        {"—Ya voy — dijo Juan.", false},
+        {"Lo que pasa en la calle —", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DashFault(Utf8ToAnsi(c.line)).empty(), c.right) << c.line;
 }
 
 TEST_F(CarriedCollection, HoldsEveryFeatureTheRulesHandle) {
