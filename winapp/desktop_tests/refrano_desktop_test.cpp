@@ -481,12 +481,13 @@ TEST_F(RefranoTest, TheSessionManagerSavesAndEndsTheSession) {
             return std::count(lines.begin(), lines.end(), line) >= times;
         });
     };
+    // ICE may warn first, for one: /tmp/.ICE-unix was made by an ordinary user, not by root.
     std::string address;
     ASSERT_TRUE(WaitUntil([&] {
-        std::string first = session.Output();
-        if (first.rfind("ready ", 0) != 0 || first.find('\n') == std::string::npos) return false;
-        address = first.substr(6, first.find('\n') - 6);
-        return true;
+        std::string output = session.Output();
+        for (const std::string &line : Lines(output.substr(0, output.rfind('\n') + 1)))
+            if (line.rfind("ready ", 0) == 0) address = line.substr(6);
+        return !address.empty();
     })) << session.Output();
     setenv("SESSION_MANAGER", address.c_str(), 1);
     StartShown();
