@@ -6,6 +6,7 @@
 #include "code_page_1252.h"
 #include "source_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <iconv.h>
@@ -47,6 +48,7 @@ char Overstrike(char shown, char over) {
 // One line with its backspaces worked out: each moves back a column, and what follows is
 // struck over what stands there.
 std::string StrikeOut(std::string_view line) {
+    if (line.find('\b') == std::string_view::npos) return std::string(line);
     std::string cells;
     size_t column = 0;
     for (char c : line) {
@@ -88,6 +90,8 @@ std::string Transliterate(std::string_view character) {
 // A line of a UTF-8 text in Windows-1252; the characters with no likeness there become '?'
 // and are added to missing, each once.
 std::string Utf8LineToAnsi(std::string_view line, std::string &missing) {
+    if (std::all_of(line.begin(), line.end(), [](char c) { return (c & 0x80) == 0; }))
+        return std::string(line); // the same in both
     std::string ansi;
     while (!line.empty()) {
         std::string part;
@@ -95,8 +99,10 @@ std::string Utf8LineToAnsi(std::string_view line, std::string &missing) {
         bool whole = Utf8ToAnsiExact(line, part, bad);
         ansi += part;
         if (whole) break;
-        // The text is valid UTF-8, so a character stands there whole.
-        std::string_view character = line.substr(bad, Utf8SequenceLength(line, bad));
+        // A byte that is no UTF-8 (the file changed since it was found to be UTF-8) is one
+        // character with no likeness.
+        std::string_view character =
+            line.substr(bad, std::max<size_t>(Utf8SequenceLength(line, bad), 1));
         std::string likeness = Transliterate(character);
         if (likeness.empty()) {
             likeness = "?";
@@ -233,7 +239,7 @@ void AddFortune(FortuneReading &r) {
     if (Full(r.report)) return Skip(r, FortuneProblem::CollectionFull);
     if (r.oversized) return Skip(r, FortuneProblem::TooLong);
     std::string missing;
-    std::string text = RecordText(r.record, r.utf8 && IsValidUtf8(r.record), missing);
+    std::string text = RecordText(r.record, r.utf8, missing);
     if (text.empty()) return; // a record of overstruck blanks holds no quote
     if (int c = Unshowable(text); c >= 0)
         return Skip(r, FortuneProblem::ControlCharacter, std::to_string(c));
