@@ -205,13 +205,13 @@ struct FortuneReading {
 };
 
 bool Full(const FortuneReport &report) {
-    return report.problems[size_t(FortuneProblem::CollectionFull)].quotes > 0;
+    return report.problems[static_cast<size_t>(FortuneProblem::CollectionFull)].quotes > 0;
 }
 
 // Counts a quote that met kind, noting the first one's place and detail; the characters
 // without a likeness are gathered from every quote, up to a line's worth.
 void Note(FortuneReading &r, FortuneProblem kind, const std::string &detail) {
-    ProblemTally &t = r.report.problems[size_t(kind)];
+    ProblemTally &t = r.report.problems[static_cast<size_t>(kind)];
     if (t.quotes++ == 0) {
         t.file = r.file;
         t.line = r.firstLine;
@@ -285,7 +285,6 @@ void EndLine(FortuneReading &r) {
         EndRecord(r);
     } else {
         r.hasText = r.hasText || r.lineHasText;
-        if (r.firstLine == 0) r.firstLine = r.line; // an empty line
         if (!r.record.empty() && r.record.back() == '\r' && r.record.size() > r.lineStart)
             r.record.pop_back();
         if (!r.oversized && !Full(r.report)) r.record += '\n';

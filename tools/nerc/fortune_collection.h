@@ -36,8 +36,8 @@ struct FortuneReport {
     std::array<ProblemTally, FortuneProblemKinds> problems;
 };
 
-// A record longer than this is too long for the programs however it is written; beyond it, its
-// bytes are not kept.
+// A record of more bytes than this is left out as too long, its bytes not kept: far above the
+// 1023 characters of a quote, however many bytes its characters and overstrikes take.
 inline constexpr size_t MaxRecordBytes = 64 * 1024;
 
 // Appends the quotes of one fortune file to out. The text may be UTF-8, or else Latin-1 (read

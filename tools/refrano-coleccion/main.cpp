@@ -133,16 +133,7 @@ int Build(const Options &o, const char *self) {
     if (!written) errors += std::string(Program) + ": " + SpanishMessage(d) + "\n";
     std::fputs(errors.c_str(), stderr);
     if (!written) return 1;
-    std::string summary;
-    if (inputs.fromFolders) {
-        std::string leftOut = SpanishLeftOutFiles(inputs);
-        summary = std::string(Program) + ": " + std::to_string(inputs.files.size()) +
-                  (inputs.files.size() == 1 ? " fichero leído" : " ficheros leídos") +
-                  (leftOut.empty() ? "" : "; dejados en las carpetas: " + leftOut) + "\n";
-    }
-    std::printf("%s%s: %d %s y %d %s; módulo escrito en %s\n", summary.c_str(), Program, taken,
-                taken == 1 ? "cita tomada" : "citas tomadas", report.skipped,
-                report.skipped == 1 ? "omitida" : "omitidas", EscapedForTerminal(output).c_str());
+    std::fputs(SpanishSummary(inputs, taken, report.skipped, output, Program).c_str(), stdout);
     return 0;
 }
 

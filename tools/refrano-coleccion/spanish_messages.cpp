@@ -71,6 +71,28 @@ std::string ProblemLine(FortuneProblem kind, const ProblemTally &t) {
     return line;
 }
 
+// What the folders held that was not read, as "3 índices de strfile (.dat), 1 fichero
+// oculto".
+std::string LeftOutFiles(const InputFiles &files) {
+    static const Counted kinds[LeftOutFileKinds] = {
+        {"índice de strfile (.dat)", "índices de strfile (.dat)"},
+        {"enlace .u8", "enlaces .u8"},
+        {"fichero oculto", "ficheros ocultos"},
+        {"copia de respaldo (~)", "copias de respaldo (~)"},
+        {"bucle de enlaces", "bucles de enlaces"},
+        {"enlace roto", "enlaces rotos"},
+        {"fichero que no es normal (FIFO, dispositivo)",
+         "ficheros que no son normales (FIFO, dispositivo)"},
+        {"fichero ya tomado por otro nombre", "ficheros ya tomados por otro nombre"},
+        {"carpeta que no se puede leer", "carpetas que no se pueden leer"},
+    };
+    std::string list;
+    for (size_t k = 0; k < LeftOutFileKinds; ++k)
+        if (int n = files.leftOut[k]; n > 0)
+            list += (list.empty() ? "" : ", ") + Count(n, kinds[k]);
+    return list;
+}
+
 } // namespace
 
 std::string SpanishCause(int error) {
@@ -165,22 +187,17 @@ std::string SpanishWarnings(const FortuneReport &report, const char *program) {
     return lines;
 }
 
-std::string SpanishLeftOutFiles(const InputFiles &files) {
-    static const Counted kinds[LeftOutFileKinds] = {
-        {"índice de strfile (.dat)", "índices de strfile (.dat)"},
-        {"enlace .u8", "enlaces .u8"},
-        {"fichero oculto", "ficheros ocultos"},
-        {"copia de respaldo (~)", "copias de respaldo (~)"},
-        {"bucle de enlaces", "bucles de enlaces"},
-        {"enlace roto", "enlaces rotos"},
-        {"fichero que no es normal (FIFO, dispositivo)",
-         "ficheros que no son normales (FIFO, dispositivo)"},
-        {"fichero ya tomado por otro nombre", "ficheros ya tomados por otro nombre"},
-        {"carpeta que no se puede leer", "carpetas que no se pueden leer"},
-    };
-    std::string list;
-    for (size_t k = 0; k < LeftOutFileKinds; ++k)
-        if (int n = files.leftOut[k]; n > 0)
-            list += (list.empty() ? "" : ", ") + Count(n, kinds[k]);
-    return list;
+std::string SpanishSummary(const InputFiles &files, int taken, int skipped,
+                           const std::string &output, const char *program) {
+    std::string summary;
+    if (files.fromFolders) {
+        const std::string leftOut = LeftOutFiles(files);
+        summary =
+            std::string(program) + ": " +
+            Count(static_cast<int>(files.files.size()), {"fichero leído", "ficheros leídos"}) +
+            (leftOut.empty() ? "" : "; dejados en las carpetas: " + leftOut) + "\n";
+    }
+    return summary + program + ": " + Count(taken, {"cita tomada", "citas tomadas"}) + " y " +
+           std::to_string(skipped) + (skipped == 1 ? " omitida" : " omitidas") +
+           "; módulo escrito en " + EscapedForTerminal(output) + "\n";
 }

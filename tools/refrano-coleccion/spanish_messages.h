@@ -19,6 +19,7 @@ std::string SpanishMessage(const Diagnostic &d);
 // "" when there were none.
 std::string SpanishWarnings(const FortuneReport &report, const char *program);
 
-// What the folders held that was not read, as "3 índices de strfile (.dat), 1 fichero
-// oculto"; "" when nothing was left out.
-std::string SpanishLeftOutFiles(const InputFiles &files);
+// The last lines: what the folders held that was not read, when folders were read; then how
+// many quotes were taken and left out, and where the module went.
+std::string SpanishSummary(const InputFiles &files, int taken, int skipped,
+                           const std::string &output, const char *program);
