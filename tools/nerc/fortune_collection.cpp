@@ -194,7 +194,7 @@ struct FortuneReading {
     bool utf8;
     Collection &out;
     FortuneReport &report;
-    std::string record{}; // the record so far, its lines joined by line feeds
+    std::string record{}; // the record so far, its lines joined by line feeds as they came
     int line = 1;         // the number of the line being read
     int firstLine = 0;    // the record's, 0 before it has one
     bool hasText = false; // a line of the record holds more than blanks
@@ -285,8 +285,6 @@ void EndLine(FortuneReading &r) {
         EndRecord(r);
     } else {
         r.hasText = r.hasText || r.lineHasText;
-        if (!r.record.empty() && r.record.back() == '\r' && r.record.size() > r.lineStart)
-            r.record.pop_back();
         if (!r.oversized && !Full(r.report)) r.record += '\n';
     }
     ++r.line;
@@ -310,8 +308,6 @@ void Finish(FortuneReading &r) {
     EndRecord(r);
 }
 
-constexpr size_t BlockSize = 256 * 1024;
-
 bool ReadBlock(int fd, std::string &block, size_t &got) {
     for (;;) {
         ssize_t n = read(fd, block.data(), block.size());
@@ -325,7 +321,7 @@ bool ReadBlock(int fd, std::string &block, size_t &got) {
 // Whether the whole file is UTF-8, a block at a time from its start; a character that a
 // block's end cuts is carried into the next block.
 bool IsUtf8File(int fd, bool &utf8) {
-    std::string block(BlockSize, '\0'), carried;
+    std::string block(FortuneBlockSize, '\0'), carried;
     utf8 = true;
     for (size_t got; ReadBlock(fd, block, got);) {
         std::string text = carried + block.substr(0, got);
@@ -357,7 +353,7 @@ bool ReadOpened(int fd, const std::string &path, Collection &out, FortuneReport 
     if (!IsUtf8File(fd, utf8) || lseek(fd, 0, SEEK_SET) != 0)
         return Fail(d, path, Problem::CannotRead, errno);
     FortuneReading r{path, utf8, out, report};
-    std::string block(BlockSize, '\0');
+    std::string block(FortuneBlockSize, '\0');
     bool first = true;
     for (size_t got; ReadBlock(fd, block, got);) {
         std::string_view bytes(block.data(), got);

@@ -50,6 +50,9 @@ inline constexpr size_t MaxRecordBytes = 64 * 1024;
 void ParseFortuneFile(std::string_view text, const std::string &file, Collection &out,
                       FortuneReport &report);
 
+// How much of a file is read at a time.
+inline constexpr size_t FortuneBlockSize = 256 * 1024;
+
 // The same from a file, read a block at a time: memory stays that of the collection.
 bool ReadFortuneFile(const std::string &path, Collection &out, FortuneReport &report,
                      Diagnostic &d);

@@ -2,6 +2,7 @@
 #include "fortune_collection.h"
 #include "scratch_dir.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <gtest/gtest.h>
 
@@ -198,19 +199,38 @@ TEST(FortuneCollection, FilesAddUpAndEmptyRecordsAreNoQuotes) {
     EXPECT_EQ(out.report.skipped, 0);
 }
 
-// A file read a block at a time gives what the same text gives whole, with records, lines,
-// UTF-8 characters and "%" lines cut by the blocks' ends wherever they fall, and a line longer
-// than a block.
-TEST(FortuneCollection, AFileReadInBlocksGivesWhatItsWholeTextGives) {
-    std::string text, longLine(300000, 'z');
-    std::vector<std::string> expected;
-    for (int i = 0; expected.size() < 4000; ++i) {
-        std::string quote =
-            "A\xC3\xB1o " + std::to_string(i) + std::string(i % 97, 'o') + " \xE2\x82\xAC";
-        text += quote + (i % 3 ? "\n%\n" : "\r\n%\r\n");
-        expected.push_back("A\xF1o " + std::to_string(i) + std::string(i % 97, 'o') + " \x80");
-        if (i == 1500) text += longLine + "\n%\n";
+// Plain quotes until the text reaches offset (at least four bytes on), each also added to
+// what the collection is expected to hold.
+void PadTo(size_t offset, std::string &text, std::vector<std::string> &expected) {
+    while (offset - text.size() > 206) {
+        text += std::string(200, 'b') + "\n%\n";
+        expected.push_back(std::string(200, 'b'));
     }
+    std::string last(offset - text.size() - 3, 'c');
+    text += last + "\n%\n";
+    expected.push_back(last);
+}
+
+// A file read a block at a time gives what the same text gives whole, with a UTF-8 character,
+// a "%" line and a carriage return before its line feed cut by the blocks' ends, and a line
+// longer than a block.
+TEST(FortuneCollection, AFileReadInBlocksGivesWhatItsWholeTextGives) {
+    const size_t block = FortuneBlockSize;
+    std::string text;
+    std::vector<std::string> expected;
+    PadTo(block - 1, text, expected);
+    text += "\xE2\x82\xACuro\n%\n"; // "€" from the first block's last byte on
+    expected.push_back("\x80uro");
+    PadTo(2 * block - 3, text, expected);
+    text += "d\n%\n"; // the '%' the second block's last byte
+    expected.push_back("d");
+    PadTo(3 * block - 2, text, expected);
+    text += "e\r\n%\n"; // the carriage return the third block's last byte
+    expected.push_back("e");
+    const int longLine = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+    text += std::string(300000, 'z') + "\n%\nFin\n";
+    expected.push_back("Fin");
+
     ScratchDir dir;
     std::string file = dir.Write("grande", text);
     Parsed read;
@@ -218,10 +238,10 @@ TEST(FortuneCollection, AFileReadInBlocksGivesWhatItsWholeTextGives) {
     ASSERT_TRUE(ReadFortuneFile(file, read.quotes, read.report, d)) << EnglishMessage(d);
     EXPECT_EQ(read.quotes.entries, expected);
     EXPECT_EQ(read.report.skipped, 1);
-    EXPECT_EQ(Tally(read, FortuneProblem::TooLong).line, 3003);
+    EXPECT_EQ(Tally(read, FortuneProblem::TooLong).line, longLine);
     Parsed whole = Parse(text);
     EXPECT_EQ(whole.quotes.entries, expected);
-    EXPECT_EQ(Tally(whole, FortuneProblem::TooLong).line, 3003);
+    EXPECT_EQ(Tally(whole, FortuneProblem::TooLong).line, longLine);
 }
 
 TEST(FortuneCollection, AFileThatCannotBeReadFailsWithItsCause) {
