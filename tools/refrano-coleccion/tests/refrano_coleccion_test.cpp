@@ -363,4 +363,21 @@ TEST_F(RefranoColeccionTest, WithoutTheModulesSourcesNothingIsMade) {
     EXPECT_FALSE(fs::exists(module));
 }
 
+// Sources of the module that nerc could not read are the installation's fault: the user reads,
+// in Spanish, where, and what to do.
+TEST_F(RefranoColeccionTest, BrokenSourcesAreNamedInSpanish) {
+    fs::create_directories(dir / "bin/fuentes/winapp");
+    fs::copy_file(REFRANO_COLECCION, dir / "bin/refrano-coleccion");
+    std::string script =
+        dir.Write("bin/fuentes/winapp/refrano.rc", "STRINGTABLE\nBEGIN\n 30001 \"abierta\nEND\n");
+    dir.Write("bin/fuentes/winapp/refrano.def", "NAME REFRANO\n");
+    std::string quotes = dir.Write("mias", "Uno\n");
+    ProcessResult r =
+        RunProcess(InUsersWorld({"refrano-coleccion", quotes}, dir / "bin/refrano-coleccion"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errors, "refrano-coleccion: " + script +
+                            ":3: error en las fuentes del módulo; vuelva a instalar refrano\n");
+    EXPECT_FALSE(fs::exists(module));
+}
+
 } // namespace
