@@ -206,6 +206,27 @@ TEST_F(RefranoColeccionTest, WarningsAreSummedUpByKind) {
     EXPECT_EQ(list.output.substr(list.output.size() - 13), "Cita 29998\n%\n");
 }
 
+// The shipped collection as a fortune file (refranod's list of it, without the category
+// marks, as the packages make it) comes back whole through a user's module: 1238 quotes of
+// Spanish in UTF-8 with their author lines, tabs and bell, the same once listed again but for
+// where the lines are wrapped.
+TEST_F(RefranoColeccionTest, TheShippedCollectionComesBackThroughAUsersModule) {
+    ProcessResult shipped = RunProcess(InUsersWorld({REFRANOD, "/l"}, REFRANOD));
+    ASSERT_EQ(shipped.status, 0);
+    std::string list =
+        std::regex_replace(shipped.output, std::regex("#[DP!RMSVYOA]\n%\n"), "\n%\n");
+    ProcessResult built = Collect({dir.Write("refrano", list)});
+    ASSERT_EQ(built.status, 0) << built.errors;
+    EXPECT_EQ(built.errors, "");
+    std::vector<std::string> before, after;
+    for (const auto &[line, text] : Records(list))
+        before.push_back(Printed(text));
+    for (const auto &[line, text] : Records(View("/l").output))
+        after.push_back(Printed(text));
+    EXPECT_EQ(before.size(), 1238u);
+    EXPECT_EQ(after, before);
+}
+
 // A fortune file's signed quotes: the name after "--" or an em dash is the author line, which
 // refranod shows after a blank line as "  -- Author", in the list and on its own.
 TEST_F(RefranoColeccionTest, SignedQuotesHaveTheirAuthorLine) {
