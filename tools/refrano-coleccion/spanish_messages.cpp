@@ -7,7 +7,7 @@
 
 namespace {
 
-// Spanish has a plural of its own for the few words these messages count.
+// A noun as a count takes it: singular for one, plural otherwise.
 struct Counted {
     std::string one, many;
 };
