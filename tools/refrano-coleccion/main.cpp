@@ -1,7 +1,7 @@
 // refrano-coleccion: a user's own quotes, from fortune files, made into a REFRANO.EXE in the
 // user's data folder, where refrano and refranod find it before the installed one.
 //
-//   refrano-coleccion [-o SALIDA] FICHERO...
+//   refrano-coleccion [-o SALIDA] FICHERO|CARPETA...
 //
 // The module's other resources (menu, dialogs, icons, texts) come from the program's own
 // sources, installed beside its collection.
@@ -27,7 +27,7 @@ constexpr char ModuleName[] = "REFRANO.EXE";
 constexpr char SourcesScript[] = "fuentes/winapp/refrano.rc";
 constexpr char DefinitionName[] = "refrano.def";
 
-constexpr char Usage[] = "Uso: refrano-coleccion [-o SALIDA] FICHERO...\n";
+constexpr char Usage[] = "Uso: refrano-coleccion [-o SALIDA] FICHERO|CARPETA...\n";
 constexpr char Help[] =
     "Hace, con las citas de uno o varios ficheros en el formato de fortune (cada cita\n"
     "acabada en una línea con solo \"%\"), el módulo REFRANO.EXE que refrano y refranod\n"

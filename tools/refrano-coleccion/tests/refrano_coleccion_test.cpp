@@ -359,7 +359,7 @@ TEST_F(RefranoColeccionTest, OptionsHelpAndUsage) {
 
     ProcessResult help = Collect({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.output.rfind("Uso: refrano-coleccion [-o SALIDA] FICHERO...\n", 0), 0u)
+    EXPECT_EQ(help.output.rfind("Uso: refrano-coleccion [-o SALIDA] FICHERO|CARPETA...\n", 0), 0u)
         << help.output;
     EXPECT_EQ(Collect({"-h"}).output, help.output);
     EXPECT_EQ(Collect({"--version"}).output, "refrano-coleccion " REFRANO_VERSION "\n");
