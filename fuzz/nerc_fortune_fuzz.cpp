@@ -22,7 +22,8 @@ bool Showable(const std::string &entry) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Collection c;
-    ParseFortuneFile(std::string_view(reinterpret_cast<const char *>(data), size), "f", c);
+    FortuneReport report;
+    ParseFortuneFile(std::string_view(reinterpret_cast<const char *>(data), size), "f", c, report);
     if (c.entries.size() > MaxCollectionEntries) __builtin_trap();
     if (!c.entries.empty() && c.entries.back().back() == ContinuationMark) __builtin_trap();
     std::map<uint16_t, std::string> strings;

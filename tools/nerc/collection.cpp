@@ -135,3 +135,7 @@ bool ReadCollection(const std::string &path, Collection &out, Diagnostic &d) {
     std::string text;
     return ReadSourceFile(path, text, d) && ParseCollection(text, path, out, d);
 }
+
+bool ReadCollectionFiles(const std::vector<std::string> &files, Collection &out, Diagnostic &d) {
+    return ReadCollection(files.front(), out, d);
+}

@@ -13,8 +13,6 @@
 struct Collection {
     std::vector<std::string> entries; // Windows-1252, entry n at index n - 1
     int quotes = 0;
-    int skipped = 0;                  // quotes left out, each with a warning
-    std::vector<Diagnostic> warnings; // what was left out or changed, and where
 };
 
 // The limits of the programs that load the collection.
@@ -39,3 +37,6 @@ bool AppendQuoteEntries(std::string_view piece, bool lastOfQuote,
 bool ParseCollection(std::string_view text, const std::string &file, Collection &out,
                      Diagnostic &d);
 bool ReadCollection(const std::string &path, Collection &out, Diagnostic &d);
+
+// The project's collection, from the first of files (the build names one).
+bool ReadCollectionFiles(const std::vector<std::string> &files, Collection &out, Diagnostic &d);

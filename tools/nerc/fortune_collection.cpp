@@ -1,13 +1,18 @@
 // Reading a fortune file as a plain collection: its encoding, overstrike, the characters
-// Windows-1252 lacks, and the quotes the programs could not show as written.
+// Windows-1252 lacks, author lines, and the quotes the programs could not show as written.
 #include "fortune_collection.h"
 
 #include "ansi_text.h"
 #include "code_page_1252.h"
 #include "source_file.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <iconv.h>
 #include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +48,7 @@ char Overstrike(char shown, char over) {
 // One line with its backspaces worked out: each moves back a column, and what follows is
 // struck over what stands there.
 std::string StrikeOut(std::string_view line) {
+    if (line.find('\b') == std::string_view::npos) return std::string(line);
     std::string cells;
     size_t column = 0;
     for (char c : line) {
@@ -65,24 +71,27 @@ locale_t TransliterationLocale() {
     return locale;
 }
 
-// One character (UTF-8) in Windows-1252 letters, or "" when there is no fair likeness.
+// One character (UTF-8) in Windows-1252 letters, or "" when there is no fair likeness. The
+// converter is opened once: a file in a script 1252 lacks meets it at every character.
 std::string Transliterate(std::string_view character) {
-    iconv_t cd = iconv_open("WINDOWS-1252//TRANSLIT", "UTF-8");
+    static const iconv_t cd = iconv_open("WINDOWS-1252//TRANSLIT", "UTF-8");
     if (cd == reinterpret_cast<iconv_t>(-1)) return "";
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
     locale_t previous = TransliterationLocale() ? uselocale(TransliterationLocale()) : locale_t{};
     std::string in(character), out(16, '\0');
     char *inPtr = in.data(), *outPtr = out.data();
     size_t inLeft = in.size(), outLeft = out.size();
     bool converted = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1);
     if (previous) uselocale(previous);
-    iconv_close(cd);
     out.resize(out.size() - outLeft);
     return converted && inLeft == 0 && out != "?" ? out : "";
 }
 
-// A line of a UTF-8 file in Windows-1252; the characters with no likeness there become '?'
-// and are added to missing.
+// A line of a UTF-8 text in Windows-1252; the characters with no likeness there become '?'
+// and are added to missing, each once.
 std::string Utf8LineToAnsi(std::string_view line, std::string &missing) {
+    if (std::all_of(line.begin(), line.end(), [](char c) { return (c & 0x80) == 0; }))
+        return std::string(line); // the same in both
     std::string ansi;
     while (!line.empty()) {
         std::string part;
@@ -90,8 +99,10 @@ std::string Utf8LineToAnsi(std::string_view line, std::string &missing) {
         bool whole = Utf8ToAnsiExact(line, part, bad);
         ansi += part;
         if (whole) break;
-        // The file is valid UTF-8, so a character stands there whole.
-        std::string_view character = line.substr(bad, Utf8SequenceLength(line, bad));
+        // A byte that is no UTF-8 (the file changed since it was found to be UTF-8) is one
+        // character with no likeness.
+        std::string_view character =
+            line.substr(bad, std::max<size_t>(Utf8SequenceLength(line, bad), 1));
         std::string likeness = Transliterate(character);
         if (likeness.empty()) {
             likeness = "?";
@@ -117,31 +128,57 @@ int Unshowable(std::string_view text) {
     return -1;
 }
 
-// Why the programs would read part of a plain text as their markup, or "" when they would not.
-std::string MarkupClash(std::string_view text) {
+struct Fault {
+    FortuneProblem kind;
+    std::string detail;
+};
+
+// Whether the programs would read part of a plain text as their markup, and which.
+bool MarkupClash(std::string_view text, Fault &fault) {
     if (text.find(AuthorMarker) != std::string_view::npos)
-        return "contiene \"|a\", que los programas leen como la marca del autor";
-    if (text.size() >= 2 && text[text.size() - 2] == '#')
-        return "acaba en '#' y un carácter, que los programas leen como su categoría";
-    for (const Abbreviation &a : AbbreviationTable)
-        if (text.ends_with(a.code))
-            return std::string("acaba en \"") + a.code +
-                   "\", que los programas leen como una abreviatura";
-    if (text.back() == ContinuationMark)
-        return "acaba en '-', que los programas leen como la marca de continuación";
-    return "";
+        fault = {FortuneProblem::AuthorMarker, ""};
+    else if (text.size() >= 2 && text[text.size() - 2] == '#')
+        fault = {FortuneProblem::CategorySuffix, ""};
+    else if (text.back() == ContinuationMark)
+        fault = {FortuneProblem::ContinuationMark, ""};
+    else {
+        for (const Abbreviation &a : AbbreviationTable)
+            if (text.ends_with(a.code)) {
+                fault = {FortuneProblem::Abbreviation, a.code};
+                return true;
+            }
+        return false;
+    }
+    return true;
 }
 
-void Skip(Collection &out, const std::string &file, int line, const std::string &why) {
-    out.warnings.push_back({file, line, "cita omitida: " + why});
-    ++out.skipped;
+// A last line that signs the quote, as fortune files do: blanks or tabs, "--" or an em dash
+// (Windows-1252's 0x97), then the name. The name becomes the quote's author line, right after
+// the quote text as the programs' marker requires. Nothing changes when there is no such line.
+void MarkAuthor(std::string &text) {
+    size_t eol = text.rfind('\n');
+    if (eol == std::string::npos) return;
+    std::string_view last = std::string_view(text).substr(eol + 1);
+    size_t dash = last.find_first_not_of(" \t");
+    if (dash == 0 || dash == std::string_view::npos) return;
+    last.remove_prefix(dash);
+    if (last.starts_with("--"))
+        last.remove_prefix(2);
+    else if (last.starts_with('\x97'))
+        last.remove_prefix(1);
+    else
+        return;
+    size_t name = last.find_first_not_of(" \t");
+    size_t quoteEnd = text.find_last_not_of(" \t\n", eol) + 1;
+    if (name == std::string_view::npos || quoteEnd == 0) return;
+    text = text.substr(0, quoteEnd) + AuthorMarker + std::string(last.substr(name));
 }
 
 // The record's text in Windows-1252, its backspaces worked out, without the blank lines and
 // the blanks around it.
-std::string RecordText(const std::vector<SourceLine> &lines, bool utf8, std::string &missing) {
+std::string RecordText(std::string_view record, bool utf8, std::string &missing) {
     std::string text;
-    for (const SourceLine &l : lines) {
+    for (SourceLine l; NextSourceLine(record, l);) {
         std::string line = StrikeOut(utf8 ? Utf8LineToAnsi(l.text, missing) : std::string(l.text));
         if (!text.empty() || line.find_first_not_of(" \t") != std::string::npos)
             text += (text.empty() ? "" : "\n") + line;
@@ -150,56 +187,203 @@ std::string RecordText(const std::vector<SourceLine> &lines, bool utf8, std::str
     return text;
 }
 
-void AddFortune(const std::vector<SourceLine> &lines, bool utf8, const std::string &file,
-                Collection &out) {
-    const int line = lines.front().line;
+// Lines as they come, in blocks of any size, gathered into records; a record's bytes are
+// kept up to MaxRecordBytes, a line's first bytes always, to tell the "%" that ends a record.
+struct FortuneReading {
+    const std::string &file;
+    bool utf8;
+    Collection &out;
+    FortuneReport &report;
+    std::string record{}; // the record so far, its lines joined by line feeds as they came
+    int line = 1;         // the number of the line being read
+    int firstLine = 0;    // the record's, 0 before it has one
+    bool hasText = false; // a line of the record holds more than blanks
+    bool oversized = false;
+    size_t lineStart = 0;   // where the line being read starts in record
+    std::string lineHead{}; // its first bytes, enough to tell "%" and "%\r"
+    bool lineHasText = false;
+};
+
+bool Full(const FortuneReport &report) {
+    return report.problems[static_cast<size_t>(FortuneProblem::CollectionFull)].quotes > 0;
+}
+
+// Counts a quote that met kind, noting the first one's place and detail; the characters
+// without a likeness are gathered from every quote, up to a line's worth.
+void Note(FortuneReading &r, FortuneProblem kind, const std::string &detail) {
+    ProblemTally &t = r.report.problems[static_cast<size_t>(kind)];
+    if (t.quotes++ == 0) {
+        t.file = r.file;
+        t.line = r.firstLine;
+    }
+    if (kind != FortuneProblem::NoLikeness) {
+        if (t.quotes == 1) t.detail = detail;
+        return;
+    }
+    for (std::string_view rest = detail; !rest.empty() && t.detail.size() < 64;) {
+        size_t blank = rest.find(' ');
+        std::string_view character = rest.substr(0, blank);
+        if (t.detail.find(character) == std::string::npos)
+            t.detail += std::string(t.detail.empty() ? "" : " ") + std::string(character);
+        rest.remove_prefix(blank == std::string_view::npos ? rest.size() : blank + 1);
+    }
+}
+
+void Skip(FortuneReading &r, FortuneProblem kind, const std::string &detail = "") {
+    Note(r, kind, detail);
+    ++r.report.skipped;
+}
+
+void AddFortune(FortuneReading &r) {
+    // Once the collection is full nothing more can go in: the rest is only counted.
+    if (Full(r.report)) return Skip(r, FortuneProblem::CollectionFull);
+    if (r.oversized) return Skip(r, FortuneProblem::TooLong);
     std::string missing;
-    std::string text = RecordText(lines, utf8, missing);
-    if (text.empty()) return; // an empty record holds no quote
-    std::vector<std::string> entries;
+    std::string text = RecordText(r.record, r.utf8, missing);
+    if (text.empty()) return; // a record of overstruck blanks holds no quote
     if (int c = Unshowable(text); c >= 0)
-        return Skip(out, file, line, "tiene el carácter de control " + std::to_string(c));
-    if (std::string clash = MarkupClash(text); !clash.empty()) return Skip(out, file, line, clash);
-    if (text.size() > MaxQuoteLength)
-        return Skip(out, file, line,
-                    "tiene " + std::to_string(text.size()) + " caracteres, y caben " +
-                        std::to_string(MaxQuoteLength));
-    if (!AppendQuoteEntries(text, true, entries))
-        return Skip(out, file, line,
-                    "tiene un tramo de más de " + std::to_string(MaxEntryLength) +
-                        " caracteres sin un blanco donde partirlo");
-    if (out.entries.size() + entries.size() > MaxCollectionEntries)
-        return Skip(out, file, line,
-                    "la colección está llena (" + std::to_string(MaxCollectionEntries) +
-                        " entradas)");
-    if (!missing.empty())
-        out.warnings.push_back(
-            {file, line, "sin forma en Windows-1252, escrito como '?': " + missing});
-    out.entries.insert(out.entries.end(), entries.begin(), entries.end());
-    ++out.quotes;
+        return Skip(r, FortuneProblem::ControlCharacter, std::to_string(c));
+    if (Fault clash; MarkupClash(text, clash)) return Skip(r, clash.kind, clash.detail);
+    MarkAuthor(text);
+    if (text.size() > MaxQuoteLength) return Skip(r, FortuneProblem::TooLong);
+    std::vector<std::string> &entries = r.out.entries;
+    const size_t before = entries.size();
+    if (!AppendQuoteEntries(text, true, entries)) return Skip(r, FortuneProblem::NoBlankToSplit);
+    if (entries.size() > MaxCollectionEntries) {
+        entries.resize(before);
+        return Skip(r, FortuneProblem::CollectionFull);
+    }
+    if (!missing.empty()) Note(r, FortuneProblem::NoLikeness, missing);
+    ++r.out.quotes;
+}
+
+void EndRecord(FortuneReading &r) {
+    if (r.hasText) AddFortune(r);
+    r.record.clear();
+    r.firstLine = 0;
+    r.hasText = r.oversized = false;
+}
+
+void AddToLine(FortuneReading &r, std::string_view piece) {
+    if (r.lineHead.size() < 3) r.lineHead += piece.substr(0, 3 - r.lineHead.size());
+    r.lineHasText = r.lineHasText || piece.find_first_not_of(" \t\r") != std::string_view::npos;
+    if (r.firstLine == 0) r.firstLine = r.line;
+    // Nothing of a quote that cannot go in is kept.
+    if (r.oversized || Full(r.report)) return;
+    if (r.record.size() + piece.size() > MaxRecordBytes) {
+        r.oversized = true;
+        r.record.clear();
+        return;
+    }
+    r.record += piece;
+}
+
+void EndLine(FortuneReading &r) {
+    if (r.lineHead == "%" || r.lineHead == "%\r") {
+        if (!r.oversized && !Full(r.report)) r.record.resize(r.lineStart);
+        if (r.firstLine == r.line) r.firstLine = 0; // the "%" began no record
+        EndRecord(r);
+    } else {
+        r.hasText = r.hasText || r.lineHasText;
+        if (!r.oversized && !Full(r.report)) r.record += '\n';
+    }
+    ++r.line;
+    r.lineStart = r.record.size();
+    r.lineHead.clear();
+    r.lineHasText = false;
+}
+
+void Feed(FortuneReading &r, std::string_view bytes) {
+    for (;;) {
+        size_t eol = bytes.find('\n');
+        AddToLine(r, bytes.substr(0, eol));
+        if (eol == std::string_view::npos) return;
+        EndLine(r);
+        bytes.remove_prefix(eol + 1);
+    }
+}
+
+void Finish(FortuneReading &r) {
+    if (!r.lineHead.empty() || r.record.size() > r.lineStart) EndLine(r);
+    EndRecord(r);
+}
+
+bool ReadBlock(int fd, std::string &block, size_t &got) {
+    for (;;) {
+        ssize_t n = read(fd, block.data(), block.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        got = static_cast<size_t>(n);
+        return true;
+    }
+}
+
+// Whether the whole file is UTF-8, a block at a time from its start; a character that a
+// block's end cuts is carried into the next block.
+bool IsUtf8File(int fd, bool &utf8) {
+    std::string block(FortuneBlockSize, '\0'), carried;
+    utf8 = true;
+    for (size_t got; ReadBlock(fd, block, got);) {
+        std::string text = carried + block.substr(0, got);
+        if (got == 0) {
+            utf8 = IsValidUtf8(text);
+            return true;
+        }
+        // The last character's first byte, at most three back from the end.
+        size_t lead = text.size();
+        while (lead > 0 && text.size() - lead < 4 && (text[lead - 1] & 0xC0) == 0x80)
+            --lead;
+        lead -= lead > 0;
+        carried = text.substr(lead);
+        if (!IsValidUtf8(std::string_view(text).substr(0, lead))) {
+            utf8 = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ReadOpened(int fd, const std::string &path, Collection &out, FortuneReport &report,
+                Diagnostic &d) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return Fail(d, path, Problem::CannotRead, errno);
+    if (S_ISDIR(st.st_mode)) return Fail(d, path, Problem::IsFolder);
+    if (!S_ISREG(st.st_mode)) return Fail(d, path, Problem::NotRegularFile);
+    bool utf8 = false;
+    if (!IsUtf8File(fd, utf8) || lseek(fd, 0, SEEK_SET) != 0)
+        return Fail(d, path, Problem::CannotRead, errno);
+    FortuneReading r{path, utf8, out, report};
+    std::string block(FortuneBlockSize, '\0');
+    bool first = true;
+    for (size_t got; ReadBlock(fd, block, got);) {
+        std::string_view bytes(block.data(), got);
+        if (first && bytes.starts_with("\xEF\xBB\xBF"sv)) bytes.remove_prefix(3);
+        first = false;
+        if (got == 0) {
+            Finish(r);
+            return true;
+        }
+        Feed(r, bytes);
+    }
+    return Fail(d, path, Problem::CannotRead, errno);
 }
 
 } // namespace
 
-void ParseFortuneFile(std::string_view text, const std::string &file, Collection &out) {
+void ParseFortuneFile(std::string_view text, const std::string &file, Collection &out,
+                      FortuneReport &report) {
     if (text.starts_with("\xEF\xBB\xBF"sv)) text.remove_prefix(3);
-    const bool utf8 = IsValidUtf8(text);
-    std::vector<SourceLine> record;
-    SourceLine l;
-    for (std::string_view rest = text; NextSourceLine(rest, l);) {
-        if (l.text == "%") {
-            if (!record.empty()) AddFortune(record, utf8, file, out);
-            record.clear();
-        } else {
-            record.push_back(l);
-        }
-    }
-    if (!record.empty()) AddFortune(record, utf8, file, out);
+    FortuneReading r{file, IsValidUtf8(text), out, report};
+    Feed(r, text);
+    Finish(r);
 }
 
-bool ReadFortuneFile(const std::string &path, Collection &out, Diagnostic &d) {
-    std::string text;
-    if (!ReadSourceFile(path, text, d)) return false;
-    ParseFortuneFile(text, path, out);
-    return true;
+bool ReadFortuneFile(const std::string &path, Collection &out, FortuneReport &report,
+                     Diagnostic &d) {
+    // Non-blocking, so that opening a FIFO does not wait for a writer before it is refused.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Fail(d, path, Problem::CannotOpen, errno);
+    bool ok = ReadOpened(fd, path, out, report, d);
+    close(fd);
+    return ok;
 }

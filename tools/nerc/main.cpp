@@ -45,9 +45,9 @@ int main(int argc, char **argv) {
                      "usage: nerc -o OUT.EXE [-d module.def] [-q collection.txt] script.rc\n");
         return 2;
     }
-    Collection quotes;
     Diagnostic d;
-    if (WriteModule(o.output, o.sources, EarlierOutput::Remove, quotes, d)) return 0;
-    std::fprintf(stderr, "%s:%d: %s\n", d.file.c_str(), d.line, d.message.c_str());
+    if (WriteModule(o.output, o.sources, EarlierOutput::Remove, d)) return 0;
+    std::fprintf(stderr, "%s:%d: %s\n", EscapedForTerminal(d.file).c_str(), d.line,
+                 EscapedForTerminal(EnglishMessage(d)).c_str());
     return 1;
 }

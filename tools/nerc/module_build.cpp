@@ -2,7 +2,6 @@
 // linked into one NE image and written in place of the output.
 #include "module_build.h"
 
-#include "fortune_collection.h"
 #include "module_definition.h"
 #include "ne_writer.h"
 #include "output_file.h"
@@ -15,21 +14,10 @@
 
 namespace {
 
-bool ReadCollections(const ModuleSources &sources, Collection &quotes, Diagnostic &d) {
-    for (const std::string &path : sources.collections) {
-        bool read = sources.kind == CollectionKind::Project ? ReadCollection(path, quotes, d)
-                                                            : ReadFortuneFile(path, quotes, d);
-        if (!read) return false;
-    }
-    if (sources.kind == CollectionKind::Fortune && quotes.quotes == 0)
-        return Fail(d, sources.collections.back(), 0, "no queda ninguna cita que tomar");
-    return true;
-}
-
 // Quote entries 1..N and the count entry come from the collection; the script may not take them.
-bool AddCollection(const ModuleSources &sources, rc::ResourceScript &script, Collection &quotes,
-                   Diagnostic &d) {
-    if (!ReadCollections(sources, quotes, d)) return false;
+bool AddCollection(const ModuleSources &sources, rc::ResourceScript &script, Diagnostic &d) {
+    Collection quotes;
+    if (!sources.read(sources.collections, quotes, d)) return false;
     const size_t n = quotes.entries.size();
     for (const auto &[id, text] : script.strings)
         if ((id >= 1 && id <= n) || id == IDS_QUOTE_COUNT)
@@ -37,7 +25,7 @@ bool AddCollection(const ModuleSources &sources, rc::ResourceScript &script, Col
                         "string " + std::to_string(id) +
                             " is taken by the collection and the script");
     for (size_t i = 0; i < n; ++i)
-        script.strings[static_cast<uint16_t>(i + 1)] = quotes.entries[i];
+        script.strings[static_cast<uint16_t>(i + 1)] = std::move(quotes.entries[i]);
     script.strings[IDS_QUOTE_COUNT] = std::to_string(n);
     return true;
 }
@@ -77,7 +65,7 @@ std::vector<std::string> InputsOf(const ModuleSources &sources, const rc::Resour
 }
 
 bool Build(const ModuleSources &sources, std::string &image, std::vector<std::string> &inputs,
-           Collection &quotes, Diagnostic &d) {
+           Diagnostic &d) {
     rc::ResourceScript script;
     ModuleDefinition module;
     bool parsed = rc::ParseResourceScript(sources.script, script, d);
@@ -85,7 +73,7 @@ bool Build(const ModuleSources &sources, std::string &image, std::vector<std::st
     if (!parsed) return false;
     if (!sources.definition.empty() && !ParseModuleDefinition(sources.definition, module, d))
         return false;
-    if (!sources.collections.empty() && !AddCollection(sources, script, quotes, d)) return false;
+    if (!sources.collections.empty() && !AddCollection(sources, script, d)) return false;
     std::vector<ResourceData> resources = EncodeStringBlocks(script.strings);
     if (!AddIcons(script, resources, d)) return false;
     for (const rc::Menu &m : script.menus)
@@ -100,14 +88,13 @@ bool Build(const ModuleSources &sources, std::string &image, std::vector<std::st
 } // namespace
 
 bool WriteModule(const std::string &output, const ModuleSources &sources, EarlierOutput earlier,
-                 Collection &quotes, Diagnostic &d) {
+                 Diagnostic &d) {
     OutputFile out;
     if (!ResolveOutputFile(output, out, d)) return false;
     std::vector<std::string> inputs = InputsOf(sources, {});
     std::string image;
-    bool built = !IsOneOfTheInputs(out, inputs) && Build(sources, image, inputs, quotes, d);
-    if (IsOneOfTheInputs(out, inputs))
-        return Fail(d, output, 0, "cannot write: it is one of the inputs");
+    bool built = !IsOneOfTheInputs(out, inputs) && Build(sources, image, inputs, d);
+    if (IsOneOfTheInputs(out, inputs)) return Fail(d, output, Problem::OutputIsInput);
     if (built && WriteOutputFile(out, image, d)) return true;
     if (out.exists && earlier == EarlierOutput::Remove) unlink(out.path.c_str());
     return false;

@@ -5,19 +5,19 @@
 #include "collection.h"
 #include "diagnostic.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
-enum class CollectionKind {
-    Project, // the project's own collection files, held to every rule
-    Fortune, // a user's fortune files, whose unfit quotes are left out with a warning
-};
+// Reads the quotes of the collection files into quotes; false, with d filled, when it fails.
+using CollectionReader =
+    std::function<bool(const std::vector<std::string> &files, Collection &quotes, Diagnostic &d)>;
 
 struct ModuleSources {
     std::string script;
     std::string definition; // "" for the defaults
     std::vector<std::string> collections;
-    CollectionKind kind = CollectionKind::Project;
+    CollectionReader read = ReadCollectionFiles; // the project's own files, held to every rule
 };
 
 // What a failed build does with an output left by an earlier one.
@@ -27,7 +27,6 @@ enum class EarlierOutput {
 };
 
 // Builds the module and writes it to output, through its links, replacing it whole. An output
-// that is one of the inputs is never written. quotes receives the collection read, with its
-// warnings.
+// that is one of the inputs is never written.
 bool WriteModule(const std::string &output, const ModuleSources &sources, EarlierOutput earlier,
-                 Collection &quotes, Diagnostic &d);
+                 Diagnostic &d);

@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,18 +11,17 @@ namespace {
 
 bool ReadOpened(int fd, const std::string &path, std::string &text, Diagnostic &d) {
     struct stat st {};
-    if (fstat(fd, &st) != 0)
-        return Fail(d, path, 0, std::string("cannot read: ") + std::strerror(errno));
-    if (S_ISDIR(st.st_mode)) return Fail(d, path, 0, "is a directory");
-    if (!S_ISREG(st.st_mode)) return Fail(d, path, 0, "is not a regular file");
+    if (fstat(fd, &st) != 0) return Fail(d, path, Problem::CannotRead, errno);
+    if (S_ISDIR(st.st_mode)) return Fail(d, path, Problem::IsFolder);
+    if (!S_ISREG(st.st_mode)) return Fail(d, path, Problem::NotRegularFile);
     if (static_cast<uint64_t>(st.st_size) > MaxSourceFileSize)
-        return Fail(d, path, 0, "is over " + std::to_string(MaxSourceFileSize) + " bytes");
+        return Fail(d, path, Problem::TooLarge);
     text.resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
     while (got < text.size()) {
         ssize_t n = read(fd, text.data() + got, text.size() - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return Fail(d, path, 0, std::string("cannot read: ") + std::strerror(errno));
+        if (n < 0) return Fail(d, path, Problem::CannotRead, errno);
         if (n == 0) break; // the file shrank while it was read
         got += static_cast<size_t>(n);
     }
@@ -36,7 +34,7 @@ bool ReadOpened(int fd, const std::string &path, std::string &text, Diagnostic &
 bool ReadSourceFile(const std::string &path, std::string &text, Diagnostic &d) {
     // Non-blocking, so that opening a FIFO does not wait for a writer before it is refused.
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return Fail(d, path, 0, std::string("cannot open: ") + std::strerror(errno));
+    if (fd < 0) return Fail(d, path, Problem::CannotOpen, errno);
     bool ok = ReadOpened(fd, path, text, d);
     close(fd);
     return ok;

@@ -1,18 +1,20 @@
 // refrano-coleccion: a user's own quotes, from fortune files, made into a REFRANO.EXE in the
 // user's data folder, where refrano and refranod find it before the installed one.
 //
-//   refrano-coleccion [-o SALIDA] FICHERO...
+//   refrano-coleccion [-o SALIDA] FICHERO|CARPETA...
 //
 // The module's other resources (menu, dialogs, icons, texts) come from the program's own
 // sources, installed beside its collection.
+#include "fortune_collection.h"
+#include "input_files.h"
 #include "module_build.h"
 #include "module_search.h"
 #include "source_file.h"
+#include "spanish_messages.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -25,16 +27,20 @@ constexpr char ModuleName[] = "REFRANO.EXE";
 constexpr char SourcesScript[] = "fuentes/winapp/refrano.rc";
 constexpr char DefinitionName[] = "refrano.def";
 
-constexpr char Usage[] = "Uso: refrano-coleccion [-o SALIDA] FICHERO...\n";
+constexpr char Usage[] = "Uso: refrano-coleccion [-o SALIDA] FICHERO|CARPETA...\n";
 constexpr char Help[] =
     "Hace, con las citas de uno o varios ficheros en el formato de fortune (cada cita\n"
     "acabada en una línea con solo \"%\"), el módulo REFRANO.EXE que refrano y refranod\n"
     "leen: por omisión en $XDG_DATA_HOME/refrano (~/.local/share/refrano), donde los dos\n"
     "programas lo encuentran antes que el instalado.\n"
     "\n"
-    "Los ficheros pueden estar en UTF-8 o en Latin-1. Las citas que los programas no\n"
-    "pueden mostrar (más de 1023 caracteres, caracteres de control, texto que leerían\n"
-    "como sus marcas) se omiten con un aviso que nombra fichero y línea.\n"
+    "Una carpeta se lee con sus subcarpetas, en el orden de los nombres, sin los índices\n"
+    "de strfile (.dat), los enlaces .u8, los ficheros ocultos ni las copias de respaldo (~).\n"
+    "Los ficheros pueden estar en UTF-8 o en Latin-1. Una cita cuya última línea es\n"
+    "blancos, \"--\" o una raya y un nombre lleva ese nombre como autor. Las citas que los\n"
+    "programas no pueden mostrar (más de 1023 caracteres, caracteres de control, texto\n"
+    "que leerían como sus marcas) se omiten: un aviso por cada clase dice cuántas y dónde\n"
+    "empieza la primera.\n"
     "\n"
     "  -o SALIDA    escribe el módulo en SALIDA\n"
     "  -h, --help   muestra esta ayuda\n"
@@ -74,25 +80,27 @@ bool MakeFolders(const std::string &file) {
     for (size_t at = file.find('/', 1); at != std::string::npos; at = file.find('/', at + 1)) {
         std::string folder = file.substr(0, at);
         if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-            std::fprintf(stderr, "%s: no puedo crear %s: %s\n", Program, folder.c_str(),
-                         std::strerror(errno));
+            std::fprintf(stderr, "%s: no puedo crear %s: %s\n", Program,
+                         EscapedForTerminal(folder).c_str(), SpanishCause(errno).c_str());
             return false;
         }
     }
     return true;
 }
 
-void Report(const Diagnostic &d, const char *kind) {
-    if (d.line > 0)
-        std::fprintf(stderr, "%s:%d: %s%s\n", d.file.c_str(), d.line, kind, d.message.c_str());
-    else
-        std::fprintf(stderr, "%s: %s%s\n", d.file.c_str(), kind, d.message.c_str());
+// Every quote of the files, with what they met counted in report.
+bool ReadQuotes(const std::vector<std::string> &files, Collection &quotes, FortuneReport &report,
+                Diagnostic &d) {
+    for (const std::string &file : files)
+        if (!ReadFortuneFile(file, quotes, report, d)) return false;
+    return quotes.quotes > 0 || Fail(d, files.back(), Problem::NoQuoteLeft);
 }
 
 int Build(const Options &o, const char *self) {
     char script[PATH_MAX], folder[PATH_MAX];
     if (!FindModuleFile(self, DataFolder, SourcesScript, script, sizeof script)) {
-        std::fprintf(stderr, "%s: no encuentro las fuentes del módulo (%s)\n", Program, script);
+        std::fprintf(stderr, "%s: no encuentro las fuentes del módulo (%s)\n", Program,
+                     EscapedForTerminal(script).c_str());
         return 1;
     }
     // The module definition of the same sources, beside the script.
@@ -106,19 +114,26 @@ int Build(const Options &o, const char *self) {
         output = std::string(folder) + "/" + ModuleName;
         if (!MakeFolders(output)) return 1;
     }
-    Collection quotes;
+    const InputFiles inputs = ListInputFiles(o.files);
+    FortuneReport report;
+    int taken = 0;
     Diagnostic d;
-    bool written = WriteModule(output, {script, definition, o.files, CollectionKind::Fortune},
-                               EarlierOutput::Keep, quotes, d);
-    for (const Diagnostic &warning : quotes.warnings)
-        Report(warning, "aviso: ");
-    if (!written) {
-        Report(d, "");
-        return 1;
-    }
-    std::printf("%s: %d %s y %d %s; módulo escrito en %s\n", Program, quotes.quotes,
-                quotes.quotes == 1 ? "cita tomada" : "citas tomadas", quotes.skipped,
-                quotes.skipped == 1 ? "omitida" : "omitidas", output.c_str());
+    const CollectionReader read = [&](const std::vector<std::string> &files, Collection &quotes,
+                                      Diagnostic &failure) {
+        bool ok = ReadQuotes(files, quotes, report, failure);
+        taken = quotes.quotes;
+        return ok;
+    };
+    bool written =
+        inputs.files.empty()
+            ? Fail(d, o.files.back(), Problem::NoQuoteLeft)
+            : WriteModule(output, {script, definition, inputs.files, read}, EarlierOutput::Keep, d);
+    // One write for all the warnings, however many quotes met them.
+    std::string errors = SpanishWarnings(report, Program);
+    if (!written) errors += std::string(Program) + ": " + SpanishMessage(d) + "\n";
+    std::fputs(errors.c_str(), stderr);
+    if (!written) return 1;
+    std::fputs(SpanishSummary(inputs, taken, report.skipped, output, Program).c_str(), stdout);
     return 0;
 }
 
