@@ -266,10 +266,13 @@ TEST_F(QtHostTest, TheMinimizeButtonAsksTheProgram) {
         EXPECT_TRUE(Said("syscommand F020")) << c.answer << probe.Output();
         // The desktop unmaps it first, whatever the program answers.
         EXPECT_TRUE(WaitUntil([&] { return events.Count("UnmapNotify") > 0; })) << c.answer;
-        EXPECT_TRUE(WaitUntil([&] { return GeometryOf(window).viewable == c.viewable; }))
-            << c.answer;
-        bool iconic = Tool("xprop -id " + window + " WM_STATE").find("Iconic") != std::string::npos;
-        EXPECT_EQ(iconic, c.iconic) << c.answer;
+        // Iconic from the unmap on, until the program's answer withdraws or restores it.
+        auto iconic = [&] {
+            return Tool("xprop -id " + window + " WM_STATE").find("Iconic") != std::string::npos;
+        };
+        EXPECT_TRUE(WaitUntil([&] {
+            return GeometryOf(window).viewable == c.viewable && iconic() == c.iconic;
+        })) << c.answer << ": iconic " << iconic();
         Stop(probe);
     }
 }
