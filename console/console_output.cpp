@@ -4,11 +4,18 @@
 #include "code_page_1252.h"
 #include "code_page_850.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
 
 constexpr unsigned char FirstNonAscii = 0x80;
+
+void Write(ConsoleOutput *out, const char *bytes, size_t length) {
+    if (out->writeError != 0) return;
+    errno = 0;
+    if (fwrite(bytes, 1, length, out->stream) != length) out->writeError = errno != 0 ? errno : EIO;
+}
 
 void Reserve(ConsoleOutput *out, size_t length) {
     if (ConsoleBufferSize - out->used < length) FlushConsole(out);
@@ -81,7 +88,7 @@ void CloseConsoleConverter(ConsoleOutput *out) {
 void PutRaw(ConsoleOutput *out, const char *bytes, size_t length) {
     if (length > ConsoleBufferSize) {
         FlushConsole(out);
-        fwrite(bytes, 1, length, out->stream);
+        Write(out, bytes, length);
         return;
     }
     Reserve(out, length);
@@ -122,6 +129,15 @@ void PutColour(ConsoleOutput *out, const char *sequence) {
 }
 
 void FlushConsole(ConsoleOutput *out) {
-    if (out->used > 0) fwrite(out->buffer, 1, out->used, out->stream);
+    if (out->used > 0) Write(out, out->buffer, out->used);
     out->used = 0;
+}
+
+int FinishConsole(ConsoleOutput *out) {
+    FlushConsole(out);
+    errno = 0;
+    bool flushed = fflush(out->stream) == 0;
+    if (out->writeError == 0 && (!flushed || ferror(out->stream)))
+        out->writeError = errno != 0 ? errno : EIO;
+    return out->writeError;
 }

@@ -28,6 +28,7 @@ struct ConsoleOutput {
     // Beside the stream, which is set at the start: the first look at the count then faults in
     // no page of its own.
     size_t used = 0;
+    int writeError = 0; // errno of the first write that failed; 0 while everything went out
     TerminalCharset charset = TerminalCharset::CodePage850;
     bool noColour = false;       // NO_COLOR: the box without its colour sequences
     iconv_t converter = nullptr; // none
@@ -49,5 +50,9 @@ void PutGlyph(ConsoleOutput *out, char glyph);
 void PutColour(ConsoleOutput *out, const char *sequence);
 // Bytes already in the terminal's character set.
 void PutRaw(ConsoleOutput *out, const char *bytes, size_t length);
-// Hands what the buffer holds to the stream.
+// Hands what the buffer holds to the stream. After a write that failed nothing more goes out:
+// what follows would only be missing from an output cut short already.
 void FlushConsole(ConsoleOutput *out);
+// Flushes the buffer and the stream, to which others may have written too. Gives the cause of
+// the first write that failed, or 0.
+int FinishConsole(ConsoleOutput *out);

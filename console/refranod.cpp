@@ -57,6 +57,10 @@ int16_t LoadResourceString(void *context, int16_t n, char *buffer, int16_t size)
 // only the pages a run writes to are ever touched.
 constinit StringBlockIndex QuoteIndex;
 constinit ConsoleOutput StandardOutput;
+// Room for the longest message, a path of PATH_MAX with the text around it; a size that divides
+// the viewer's own, whose full buffers then pass in one write each.
+char MessageBuffer[2 * PATH_MAX];
+static_assert(ConsoleBufferSize % sizeof MessageBuffer == 0);
 
 // Only the ASCII letters fold: the mode switches are ASCII whatever the locale.
 bool IsSwitch(const char *argument, const char *name) {
@@ -251,7 +255,9 @@ void ListAllQuotes(ResourceFile *file, const StringBlockIndex &index, std::strin
     }
 }
 
-int RefranodMain(int argc, char **argv) {
+namespace {
+
+int RunProgram(int argc, char **argv) {
     ConsoleMode mode = ModeOf(argc, argv);
     if (mode == ConsoleMode::Help) {
         PutHelp();
@@ -261,10 +267,6 @@ int RefranodMain(int argc, char **argv) {
         puts("refranod " REFRANO_VERSION);
         return 0;
     }
-    // The output has a buffer of its own, written out in one piece: stdio needs none, and
-    // allocates none (nor asks what the output is) for the messages written beside it.
-    setvbuf(stdout, nullptr, _IONBF, 0);
-    StandardOutput.stream = stdout;
     SetUpTerminal(&StandardOutput);
     // Where nothing is found, the installed path is the one the message names.
     char path[QuoteFilePathSize];
@@ -280,4 +282,21 @@ int RefranodMain(int argc, char **argv) {
         return 2;
     }
     return result > 0 ? 1 : 0;
+}
+
+} // namespace
+
+int RefranodMain(int argc, char **argv) {
+    // The viewer's text has a buffer of its own; stdio gets one for the help and the messages,
+    // so that it allocates none (nor asks what the output is), and a write of theirs that
+    // fails is seen with its cause when the buffer is flushed at the end.
+    setvbuf(stdout, MessageBuffer, _IOFBF, sizeof MessageBuffer);
+    StandardOutput.stream = stdout;
+    int status = RunProgram(argc, argv);
+    // An output cut short (a full disk, a closed output) is no success: the list would be
+    // taken for the whole collection.
+    int cause = FinishConsole(&StandardOutput);
+    if (cause == 0) return status;
+    fprintf(stderr, "Error escribiendo la salida estandar: %s\n", strerror(cause));
+    return 2;
 }

@@ -7,6 +7,7 @@
 #include "string_fixture.h"
 #include "terminal_text.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/stat.h>
@@ -212,8 +213,8 @@ TEST_F(RefranodTest, EveryFailureHasItsMessageAndStatusInEveryMode) {
 
 // The count is a 16-bit number, as the window program reads it: past 32767 it turns negative.
 TEST_F(RefranodTest, CountWithoutQuotesStopsRandomModeListsNothing) {
-    for (const char *count : std::initializer_list<const char *>{
-             "", "0", "-3", "- 3", "ninguna", "32768", "99999", nullptr}) {
+    for (const char *count : std::initializer_list<const char *>{"", "0", "-3", "- 3", "ninguna",
+                                                                 "32768", "99999", nullptr}) {
         std::map<int, std::string> strings = {{1, "Una cita"}};
         if (count != nullptr) strings[30000] = count;
         Strings(strings);
@@ -511,6 +512,70 @@ TEST_F(RefranodTest, NothingFoundNamesTheInstalledPath) {
     }
 }
 
+// Every mode, the help's and the version's text, and a message of failure.
+const std::vector<std::string> EveryOutput[] = {{}, {"/b"}, {"/l"}, {"/?"}, {"--version"}};
+
+// An output that takes nothing: a device that is always full, or standard output closed. The
+// shell sets it up; exec leaves the program's own end to be seen.
+TEST_F(RefranodTest, AnOutputThatTakesNothingIsAFailureWithItsCause) {
+    OneQuote("Cita");
+    struct Case {
+        const char *redirection;
+        const char *cause;
+    };
+    const Case cases[] = {{">/dev/full", "No space left on device"},
+                          {">&-", "Bad file descriptor"},
+                          {">salida", nullptr}};
+    auto run = [&](const std::vector<std::string> &args, const char *redirection) {
+        std::string line = "cd " + ShellWord(dir.path) + " && export LC_ALL=C && exec ./refranod";
+        for (const std::string &arg : args)
+            line += " " + ShellWord(arg);
+        return RunShell(line + " " + redirection);
+    };
+    for (const Case &c : cases) {
+        for (const std::vector<std::string> &args : EveryOutput) {
+            ProcessResult result = run(args, c.redirection);
+            const std::string what =
+                std::string(c.redirection) + " " + (args.empty() ? "(none)" : args[0]);
+            if (c.cause == nullptr) {
+                EXPECT_EQ(result.status, 0) << what;
+                EXPECT_EQ(result.errors, "") << what;
+                continue;
+            }
+            EXPECT_EQ(result.status, 2) << what;
+            EXPECT_EQ(result.errors,
+                      "Error escribiendo la salida estandar: " + std::string(c.cause) + "\n")
+                << what;
+        }
+    }
+    // A message that cannot be written is a failure of its own too.
+    fs::remove(exe);
+    ProcessResult missing = run({}, ">/dev/full");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.errors, "Error escribiendo la salida estandar: No space left on device\n");
+}
+
+// A disk that fills while the list is written, as a limit on the size of the files the program
+// writes: past it, with its signal ignored, a write fails as on a full disk.
+TEST_F(RefranodTest, AListCutShortByAFullDiskIsAFailure) {
+    fs::copy_file(REFRANO_EXE_PATH, exe);
+    ProcessResult whole = Run({"/l"});
+    ASSERT_EQ(whole.status, 0);
+    constexpr int LimitKb = 32;
+    ASSERT_GT(whole.output.size(), size_t(2 * LimitKb * 1024)) << "the collection is too small";
+
+    const fs::path list = dir.path / "citas";
+    ProcessResult cut = RunShell("cd " + ShellWord(dir.path) + " && export LC_ALL=C && ulimit -f " +
+                                 std::to_string(LimitKb * 2) +
+                                 " && trap '' XFSZ && exec ./refranod /l >" + ShellWord(list));
+    EXPECT_EQ(cut.status, 2);
+    EXPECT_EQ(cut.errors, "Error escribiendo la salida estandar: File too large\n");
+    std::ifstream written(list, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_LT(text.size(), whole.output.size());
+    EXPECT_EQ(text, whole.output.substr(0, text.size()));
+}
+
 // A file that breaks the collection's rules must still end.
 TEST_F(RefranodTest, EveryEntryContinuedStillEnds) {
     Strings({{1, "a-"}, {2, "b-"}, {3, "c-"}, {30000, "3"}});
@@ -548,7 +613,7 @@ TEST_F(RefranodTest, CountsBeyondTheEntriesGiveEmptyQuotes) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output.substr(0, 8), "Una\n%\n\n%");
     EXPECT_EQ(SplitLines(result.output).size(), 2u * 32767u); // the largest count, whole
-    Strings({{1, "Una"}, {30000, "65538"}}); // its low 16 bits: 2
+    Strings({{1, "Una"}, {30000, "65538"}});                  // its low 16 bits: 2
     EXPECT_EQ(Run({"/l"}).output, "Una\n%\n\n%\n");
 }
 
