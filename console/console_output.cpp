@@ -6,10 +6,19 @@
 
 #include <cerrno>
 #include <cstring>
+#include <cwchar>
 
 namespace {
 
 constexpr unsigned char FirstNonAscii = 0x80;
+constexpr unsigned char FirstPrintable = 0x20;
+constexpr unsigned char Delete = 0x7F;
+constexpr unsigned char ControlShift = 0x40;
+constexpr size_t ControlColumns = 2;
+
+bool IsControl(unsigned char byte) {
+    return (byte < FirstPrintable && byte != '\t' && byte != '\n') || byte == Delete;
+}
 
 void Write(ConsoleOutput *out, const char *bytes, size_t length) {
     if (out->writeError != 0) return;
@@ -25,6 +34,22 @@ void Reserve(ConsoleOutput *out, size_t length) {
 // a terminal could take it for the start of a command.
 char16_t ShownCharacter(unsigned char byte) {
     return IsDefinedAnsi(byte) ? AnsiCharacter(byte) : u'\uFFFD';
+}
+
+// The columns of a character in the terminal's character set, as its locale counts them; its
+// bytes when they are no character there.
+uint8_t ColumnsOf(const char *bytes, size_t length) {
+    mbstate_t state = {};
+    size_t columns = 0;
+    for (size_t i = 0; i < length;) {
+        wchar_t c;
+        size_t used = mbrtowc(&c, bytes + i, length - i, &state);
+        if (used == 0 || used > length - i) return uint8_t(length);
+        int width = wcwidth(c);
+        columns += width < 0 ? 1 : size_t(width);
+        i += used;
+    }
+    return uint8_t(columns);
 }
 
 // One character through the converter, once: the few that a run writes are kept.
@@ -45,20 +70,30 @@ const ConvertedCharacter &Converted(ConsoleOutput *out, ConvertedCharacter *slot
         slot->bytes[0] = '?';
         slot->length = 1;
     }
+    slot->columns = ColumnsOf(slot->bytes, slot->length);
     return *slot;
 }
 
-// The ASCII bytes text starts with, looked at eight at a time while none has its high bit set.
-size_t AsciiRunLength(const char *text, size_t length) {
-    constexpr uint64_t HighBits = 0x8080808080808080u;
-    size_t i = 0;
-    for (uint64_t word; length - i >= sizeof word; i += sizeof word) {
-        memcpy(&word, text + i, sizeof word);
-        if ((word & HighBits) != 0) break;
+// The bytes text starts with that go out as they are in every character set: printable ASCII,
+// tabs and line feeds. Looked at eight at a time while none is below a blank, a delete or
+// outside ASCII; a word that holds one, or a tab or a line feed, is passed byte by byte.
+size_t PlainRunLength(const char *text, size_t length) {
+    constexpr uint64_t Ones = 0x0101010101010101u;
+    constexpr uint64_t HighBits = 0x80 * Ones;
+    for (size_t i = 0;; i++) {
+        for (uint64_t word; length - i >= sizeof word; i += sizeof word) {
+            memcpy(&word, text + i, sizeof word);
+            if (((word | (word - FirstPrintable * Ones) | (word + Ones)) & HighBits) != 0) break;
+        }
+        if (i == length) return i;
+        unsigned char byte = static_cast<unsigned char>(text[i]);
+        if (byte >= FirstNonAscii || IsControl(byte)) return i;
     }
-    while (i < length && static_cast<unsigned char>(text[i]) < FirstNonAscii)
-        i++;
-    return i;
+}
+
+void PutControl(ConsoleOutput *out, unsigned char byte) {
+    const char shown[ControlColumns] = {'^', char(byte ^ ControlShift)};
+    PutRaw(out, shown, sizeof shown);
 }
 
 void PutCharacter(ConsoleOutput *out, char16_t c, ConvertedCharacter *slot) {
@@ -97,18 +132,40 @@ void PutRaw(ConsoleOutput *out, const char *bytes, size_t length) {
 }
 
 void PutText(ConsoleOutput *out, const char *text, size_t length) {
-    if (out->charset == TerminalCharset::CodePage850) {
-        PutRaw(out, text, length);
-        return;
-    }
-    // ASCII goes out in runs, so a long plain text costs few copies.
+    // Plain ASCII goes out in runs, so a long plain text costs few copies.
     for (size_t start = 0, i = 0; start < length; start = ++i) {
-        i += AsciiRunLength(text + i, length - i);
+        i += PlainRunLength(text + i, length - i);
         PutRaw(out, text + start, i - start);
         if (i == length) break;
         unsigned char byte = static_cast<unsigned char>(text[i]);
-        PutCharacter(out, ShownCharacter(byte), &out->fromText[byte - FirstNonAscii]);
+        if (byte < FirstNonAscii) {
+            PutControl(out, byte);
+        } else if (out->charset == TerminalCharset::CodePage850) {
+            PutRaw(out, text + i, 1);
+        } else {
+            PutCharacter(out, ShownCharacter(byte), &out->fromText[byte - FirstNonAscii]);
+        }
     }
+}
+
+size_t TextColumns(ConsoleOutput *out, const char *text, size_t length) {
+    size_t columns = 0;
+    for (size_t i = 0; i < length; i++) {
+        size_t run = PlainRunLength(text + i, length - i);
+        columns += run;
+        i += run;
+        if (i == length) break;
+        unsigned char byte = static_cast<unsigned char>(text[i]);
+        if (byte < FirstNonAscii) {
+            columns += ControlColumns;
+        } else if (out->charset == TerminalCharset::Converted) {
+            columns +=
+                Converted(out, &out->fromText[byte - FirstNonAscii], ShownCharacter(byte)).columns;
+        } else {
+            columns++; // the quotes' characters are all one column wide in Unicode and in 850
+        }
+    }
+    return columns;
 }
 
 void PutChar(ConsoleOutput *out, char c) {

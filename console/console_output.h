@@ -16,10 +16,12 @@ enum class TerminalCharset {
 
 inline constexpr size_t ConsoleBufferSize = 64 * 1024;
 
-// A character as the converter gave it; length 0 until it is first needed.
+// A character as the converter gave it, and the columns it takes; length 0 until it is first
+// needed.
 struct ConvertedCharacter {
     uint8_t length = 0;
-    char bytes[15];
+    uint8_t columns = 0;
+    char bytes[14];
 };
 
 struct ConsoleOutput {
@@ -41,8 +43,12 @@ struct ConsoleOutput {
 void OpenConsoleConverter(ConsoleOutput *out, const char *codeset);
 void CloseConsoleConverter(ConsoleOutput *out);
 
-// Quote text: code page 850 for the DOS console, Windows-1252 for the others.
+// Quote text: code page 850 for the DOS console, Windows-1252 for the others. A control
+// character other than the tab and the line feed would be a command to the terminal: it is
+// shown as a caret and the character 64 places on, as ^[ for an escape and ^? for a delete.
 void PutText(ConsoleOutput *out, const char *text, size_t length);
+// The columns that PutText's text takes on the terminal; a tab and a line feed count one each.
+size_t TextColumns(ConsoleOutput *out, const char *text, size_t length);
 void PutChar(ConsoleOutput *out, char c);
 // A box-drawing character, by its code page 850 byte.
 void PutGlyph(ConsoleOutput *out, char glyph);

@@ -19,6 +19,10 @@ namespace fs = std::filesystem;
 const TestLocale Raw = {"C"};
 const TestLocale Utf8 = {"C.UTF-8"};
 
+std::string Blanks(int n) {
+    return std::string(size_t(n), ' ');
+}
+
 std::string Repeated(const std::string &piece, int times) {
     std::string text;
     for (int i = 0; i < times; i++)
@@ -283,31 +287,84 @@ struct LocaleCase {
     bool utf8;
 };
 
+// The C locale, UTF-8, the DOS console's code page, and two sets that lack the typographic
+// signs: Latin-1, and ASCII, which lacks every letter with an accent too.
+constexpr size_t KindsOfLocale = 5;
+
 std::vector<LocaleCase> EveryKindOfLocale() {
     std::vector<LocaleCase> cases = {{&Raw, true}, {&Utf8, true}};
-    for (const char *charmap : {"IBM850", "ISO-8859-1"}) {
-        if (const TestLocale *made = MadeLocale(charmap)) cases.push_back({made, false});
+    for (const TestLocale *made :
+         {MadeLocale("IBM850"), MadeLocale("ISO-8859-1"), MadeLocale("ANSI_X3.4-1968", "en_US")}) {
+        if (made != nullptr) cases.push_back({made, false});
     }
     return cases;
 }
 
+// Where the terminal's set lacks a character, what stands for it may be longer ("\u20AC" as
+// "EUR"): the lines are measured as written, so the box keeps its 79 columns and a plain line
+// its 78 at most.
 TEST_F(RefranodTest, EveryBoxLineIs79ColumnsInEveryLocale) {
     std::string part;
-    for (int i = 0; i < 7; i++)
-        part += "Qui\xE9n madruga, Dios le ayuda; ";
-    Strings({{1, part + "-"},
-             {2, part + "-"},
-             {3, part + "-"},
-             {4, part + "\n\tY al que no, \xA1tambi\xE9n!|aRefr\xE1n"},
-             {30000, "4"}});
+    for (int i = 0; i < 5; i++) // a counted string holds 255 bytes at most
+        part += "\x93Qui\xE9n madruga\x85\x94 \x97 Dios le ayuda, \x80 5; ";
+    WriteBytes(exe, BuildNeImage(
+                        StringTableImage({{1, part + "-"},
+                                          {2, part + "-"},
+                                          {3, part + "-"},
+                                          {4, part + "\n\tY al que no, \xA1tambi\xE9n!|aRefr\xE1n"},
+                                          {30000, "4"}})));
     std::vector<LocaleCase> cases = EveryKindOfLocale();
     for (const LocaleCase &c : cases) {
         std::vector<std::string> lines = SplitLines(Run({"/b"}, *c.locale).output);
-        ASSERT_GT(lines.size(), 14u) << c.locale->name;
+        ASSERT_GT(lines.size(), 16u) << c.locale->name;
         for (const std::string &line : lines)
             EXPECT_EQ(CountColumns(line, c.utf8), 79) << c.locale->name << ": " << line;
+        lines = SplitLines(Run({}, *c.locale).output);
+        ASSERT_GT(lines.size(), 12u) << c.locale->name;
+        for (const std::string &line : lines)
+            EXPECT_LE(CountColumns(line, c.utf8), 78) << c.locale->name << ": " << line;
     }
-    if (cases.size() < 4) GTEST_SKIP() << "localedef or a charmap is missing";
+    if (cases.size() < KindsOfLocale) GTEST_SKIP() << "localedef or a charmap is missing";
+}
+
+// Whether the text holds no control character but the line feed and the tab: nothing that a
+// terminal would take for a command.
+bool OnlyText(const std::string &text) {
+    for (unsigned char c : text) {
+        if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) return false;
+    }
+    return true;
+}
+
+// A module's text reaches the terminal as text: an escape or another control character, but
+// the line feed and the tab, is shown as a caret and a letter, never sent; in every mode and
+// every locale, with the lines measured as shown.
+TEST_F(RefranodTest, ControlCharactersOfAModuleAreShownNotSent) {
+    // A window title set, the screen cleared, a carriage return, a delete.
+    OneQuoteImage("Hola\x1B]0;titulo\x07 mundo\x1B[2J fin\r!\x7F");
+    const std::string shown = "Hola^[]0;titulo^G mundo^[[2J fin^M!^?";
+    EXPECT_EQ(Run({}).output, shown + "\n");
+    EXPECT_EQ(Run({"/l"}).output, shown + "\n%\n");
+    EXPECT_EQ(Run({"/b"}).output,
+              Top + Left + shown + Blanks(73 - int(shown.size())) + Right + Bottom);
+
+    OneQuoteImage(Repeated("Dos\x1B[31m rojo\x01, ", 14) + "\tfin");
+    for (const LocaleCase &c : EveryKindOfLocale()) {
+        const std::string &name = c.locale->name;
+        std::string list = Run({"/l"}, *c.locale).output;
+        EXPECT_TRUE(OnlyText(list)) << name << ": " << list;
+        EXPECT_TRUE(list.ends_with("\tfin\n%\n")) << name << ": " << list;
+        std::string plain = Run({}, *c.locale).output;
+        EXPECT_TRUE(OnlyText(plain)) << name << ": " << plain;
+        std::vector<std::string> lines = SplitLines(plain);
+        ASSERT_GT(lines.size(), 3u) << name;
+        for (const std::string &line : lines)
+            EXPECT_LE(CountColumns(line, c.utf8), 78) << name << ": " << line;
+        std::string box = Run({"/b"}, *c.locale, {"NO_COLOR=1"}).output;
+        EXPECT_TRUE(OnlyText(box)) << name << ": " << box;
+        for (const std::string &line : SplitLines(box))
+            EXPECT_EQ(CountColumns(line, c.utf8), 79) << name << ": " << line;
+    }
 }
 
 TEST_F(RefranodTest, ListDelimiters) {
