@@ -4,6 +4,7 @@
 #include "code_page_1252.h"
 #include "code_page_850.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <cwchar>
@@ -74,20 +75,32 @@ const ConvertedCharacter &Converted(ConsoleOutput *out, ConvertedCharacter *slot
     return *slot;
 }
 
-// The bytes text starts with that go out as they are in every character set: printable ASCII,
-// tabs and line feeds. Looked at eight at a time while none is below a blank, a delete or
-// outside ASCII; a word that holds one, or a tab or a line feed, is passed byte by byte.
-size_t PlainRunLength(const char *text, size_t length) {
-    constexpr uint64_t Ones = 0x0101010101010101u;
-    constexpr uint64_t HighBits = 0x80 * Ones;
-    for (size_t i = 0;; i++) {
+constexpr uint64_t Ones = 0x0101010101010101u;
+constexpr uint64_t HighBits = 0x80 * Ones;
+
+// Whether eight bytes may hold a control character (a tab and a line feed count here) or, when
+// asked, a byte outside ASCII: a byte below a blank, a delete, a high bit.
+bool MayStop(uint64_t word, bool outsideAscii) {
+    uint64_t below = (word - FirstPrintable * Ones) & ~word;
+    uint64_t deletes = word ^ (Delete * Ones);
+    deletes = (deletes - Ones) & ~deletes;
+    return ((below | deletes | (outsideAscii ? word : 0)) & HighBits) != 0;
+}
+
+// The bytes that text starts with that go out as they are: all but the control characters
+// (the tab and the line feed go) and, unless highBytesPass, those outside ASCII. Eight are
+// looked at together; a word that may stop the run is passed byte by byte.
+size_t PassingLength(const char *text, size_t length, bool highBytesPass) {
+    for (size_t i = 0;;) {
         for (uint64_t word; length - i >= sizeof word; i += sizeof word) {
             memcpy(&word, text + i, sizeof word);
-            if (((word | (word - FirstPrintable * Ones) | (word + Ones)) & HighBits) != 0) break;
+            if (MayStop(word, !highBytesPass)) break;
+        }
+        for (size_t end = std::min(i + sizeof(uint64_t), length); i < end; i++) {
+            unsigned char byte = static_cast<unsigned char>(text[i]);
+            if (IsControl(byte) || (!highBytesPass && byte >= FirstNonAscii)) return i;
         }
         if (i == length) return i;
-        unsigned char byte = static_cast<unsigned char>(text[i]);
-        if (byte >= FirstNonAscii || IsControl(byte)) return i;
     }
 }
 
@@ -104,6 +117,11 @@ void PutCharacter(ConsoleOutput *out, char16_t c, ConvertedCharacter *slot) {
     }
     const ConvertedCharacter &converted = Converted(out, slot, c);
     PutRaw(out, converted.bytes, converted.length);
+}
+
+// In Unicode and in code page 850 every character of a quote is one column wide.
+bool HighBytesOneColumn(const ConsoleOutput *out) {
+    return out->charset != TerminalCharset::Converted;
 }
 
 } // namespace
@@ -132,38 +150,39 @@ void PutRaw(ConsoleOutput *out, const char *bytes, size_t length) {
 }
 
 void PutText(ConsoleOutput *out, const char *text, size_t length) {
-    // Plain ASCII goes out in runs, so a long plain text costs few copies.
+    // What goes out as it is goes in runs, so a long plain text costs few copies. Code page 850
+    // is the text's own.
+    bool highBytesPass = out->charset == TerminalCharset::CodePage850;
     for (size_t start = 0, i = 0; start < length; start = ++i) {
-        i += PlainRunLength(text + i, length - i);
+        i += PassingLength(text + i, length - i, highBytesPass);
         PutRaw(out, text + start, i - start);
         if (i == length) break;
         unsigned char byte = static_cast<unsigned char>(text[i]);
         if (byte < FirstNonAscii) {
             PutControl(out, byte);
-        } else if (out->charset == TerminalCharset::CodePage850) {
-            PutRaw(out, text + i, 1);
         } else {
             PutCharacter(out, ShownCharacter(byte), &out->fromText[byte - FirstNonAscii]);
         }
     }
 }
 
+bool OneColumnEach(const ConsoleOutput *out, const char *text, size_t length) {
+    return PassingLength(text, length, HighBytesOneColumn(out)) == length;
+}
+
 size_t TextColumns(ConsoleOutput *out, const char *text, size_t length) {
+    bool highBytesPass = HighBytesOneColumn(out);
     size_t columns = 0;
     for (size_t i = 0; i < length; i++) {
-        size_t run = PlainRunLength(text + i, length - i);
+        size_t run = PassingLength(text + i, length - i, highBytesPass);
         columns += run;
         i += run;
         if (i == length) break;
         unsigned char byte = static_cast<unsigned char>(text[i]);
-        if (byte < FirstNonAscii) {
-            columns += ControlColumns;
-        } else if (out->charset == TerminalCharset::Converted) {
-            columns +=
-                Converted(out, &out->fromText[byte - FirstNonAscii], ShownCharacter(byte)).columns;
-        } else {
-            columns++; // the quotes' characters are all one column wide in Unicode and in 850
-        }
+        columns += IsControl(byte)
+                       ? ControlColumns
+                       : Converted(out, &out->fromText[byte - FirstNonAscii], ShownCharacter(byte))
+                             .columns;
     }
     return columns;
 }

@@ -49,6 +49,9 @@ void CloseConsoleConverter(ConsoleOutput *out);
 void PutText(ConsoleOutput *out, const char *text, size_t length);
 // The columns that PutText's text takes on the terminal; a tab and a line feed count one each.
 size_t TextColumns(ConsoleOutput *out, const char *text, size_t length);
+// Whether each byte of the text takes one column there, as in most quotes: no control character
+// to show, and no character that the terminal's set may lack.
+bool OneColumnEach(const ConsoleOutput *out, const char *text, size_t length);
 void PutChar(ConsoleOutput *out, char c);
 // A box-drawing character, by its code page 850 byte.
 void PutGlyph(ConsoleOutput *out, char glyph);

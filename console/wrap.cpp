@@ -52,14 +52,25 @@ void PutLeftBorder(ConsoleOutput *out) {
     PutColour(out, "\033[30m");
 }
 
+// The wrap's measure of a text: the columns the terminal shows it in, its bytes when each takes
+// one, as in most quotes.
+struct Measure {
+    ConsoleOutput *out;
+    bool oneColumnEach;
+};
+
+size_t Columns(const Measure &measure, const char *text, size_t length) {
+    return measure.oneColumnEach ? length : TextColumns(measure.out, text, length);
+}
+
 // Whether plain wrapping would leave the text as it is: every line fits, its line feed counted
 // as the wrap counts it, with the token it ends.
-bool FitsUnwrapped(ConsoleOutput *out, const char *text, size_t length) {
+bool FitsUnwrapped(const Measure &measure, const char *text, size_t length) {
     const char *end = text + length;
     for (const char *line = text; line < end;) {
         const char *lineFeed = static_cast<const char *>(memchr(line, '\n', size_t(end - line)));
         const char *next = lineFeed != nullptr ? lineFeed + 1 : end;
-        if (TextColumns(out, line, size_t(next - line)) > size_t(PlainLimit)) return false;
+        if (Columns(measure, line, size_t(next - line)) > size_t(PlainLimit)) return false;
         line = next;
     }
     return true;
@@ -81,7 +92,8 @@ void PrintWrapped(ConsoleOutput *out, const char *text, bool box) {
     const int16_t limit = box ? BoxLimit : PlainLimit;
     // Most quotes are shorter than a line: they go out in one piece.
     size_t length = strlen(text);
-    if (!box && FitsUnwrapped(out, text, length)) {
+    const Measure measure = {out, OneColumnEach(out, text, length)};
+    if (!box && FitsUnwrapped(measure, text, length)) {
         PutText(out, text, length);
         return;
     }
@@ -93,7 +105,7 @@ void PrintWrapped(ConsoleOutput *out, const char *text, bool box) {
     int16_t column = 0;
     const char *line = text;
     for (int16_t len; (len = NextWrapToken(text)) != 0; text += len) {
-        int16_t width = int16_t(TextColumns(out, text, size_t(len)));
+        int16_t width = int16_t(Columns(measure, text, size_t(len)));
         if (column + width > limit) {
             PutText(out, line, size_t(text - line));
             if (box) {
