@@ -4,7 +4,7 @@
 #include "code_page_1252.h"
 #include "code_page_850.h"
 
-#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <cwchar>
@@ -78,30 +78,38 @@ const ConvertedCharacter &Converted(ConsoleOutput *out, ConvertedCharacter *slot
 constexpr uint64_t Ones = 0x0101010101010101u;
 constexpr uint64_t HighBits = 0x80 * Ones;
 
-// Whether eight bytes may hold a control character (a tab and a line feed count here) or, when
-// asked, a byte outside ASCII: a byte below a blank, a delete, a high bit.
-bool MayStop(uint64_t word, bool outsideAscii) {
+// The high bits of the bytes that may be a control character (a tab or a line feed among them)
+// or, when asked, outside ASCII: a byte below a blank, a delete, a high bit. A byte that is one
+// always has its bit; a byte above it may have one that it is not.
+uint64_t StopCandidates(uint64_t word, bool outsideAscii) {
     uint64_t below = (word - FirstPrintable * Ones) & ~word;
     uint64_t deletes = word ^ (Delete * Ones);
     deletes = (deletes - Ones) & ~deletes;
-    return ((below | deletes | (outsideAscii ? word : 0)) & HighBits) != 0;
+    return (below | deletes | (outsideAscii ? word : 0)) & HighBits;
+}
+
+bool Stops(unsigned char byte, bool highBytesPass) {
+    return IsControl(byte) || (!highBytesPass && byte >= FirstNonAscii);
 }
 
 // The bytes that text starts with that go out as they are: all but the control characters
 // (the tab and the line feed go) and, unless highBytesPass, those outside ASCII. Eight are
-// looked at together; a word that may stop the run is passed byte by byte.
+// looked at together, and in a word only the bytes that may stop the run.
 size_t PassingLength(const char *text, size_t length, bool highBytesPass) {
-    for (size_t i = 0;;) {
-        for (uint64_t word; length - i >= sizeof word; i += sizeof word) {
-            memcpy(&word, text + i, sizeof word);
-            if (MayStop(word, !highBytesPass)) break;
+    static_assert(std::endian::native == std::endian::little, "a word's first byte is its lowest");
+    size_t i = 0;
+    for (uint64_t word; length - i >= sizeof word; i += sizeof word) {
+        memcpy(&word, text + i, sizeof word);
+        for (uint64_t candidates = StopCandidates(word, !highBytesPass); candidates != 0;
+             candidates &= candidates - 1) {
+            size_t at = i + size_t(std::countr_zero(candidates)) / 8;
+            if (Stops(static_cast<unsigned char>(text[at]), highBytesPass)) return at;
         }
-        for (size_t end = std::min(i + sizeof(uint64_t), length); i < end; i++) {
-            unsigned char byte = static_cast<unsigned char>(text[i]);
-            if (IsControl(byte) || (!highBytesPass && byte >= FirstNonAscii)) return i;
-        }
-        if (i == length) return i;
     }
+    for (; i < length; i++) {
+        if (Stops(static_cast<unsigned char>(text[i]), highBytesPass)) return i;
+    }
+    return length;
 }
 
 void PutControl(ConsoleOutput *out, unsigned char byte) {
