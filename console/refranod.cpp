@@ -197,6 +197,11 @@ int16_t ShowFromFile(ConsoleMode mode, int argc, char **argv, const char *path, 
     if (result == 0) {
         result = RunMode(mode, argc, argv, &file, QuoteIndex, out);
         FlushConsole(out);
+        // Cut short while it was read: what was shown of it stands, and the rest is missing.
+        if (file.changed) {
+            result = -1;
+            *cause = 0;
+        }
         if (result == 1) printf("%s no tiene citas\n", path);
     }
     CloseResourceFile(&file);
@@ -221,6 +226,7 @@ void ShowQuote(ResourceFile *file, const StringBlockIndex &index, int16_t n, int
     QuoteStringSource source = {LoadResourceString, &strings};
     char quote[QuoteBufferSize];
     LoadConsoleQuote(source, SkipToQuoteStart(source, n, count), count, out->charset, quote);
+    if (file->changed) return;
     ReplaceAll(quote, QuoteBufferSize, "\t", TabExpansion);
     PrintWrapped(out, quote, box);
     if (!box) PutChar(out, '\n');
@@ -244,6 +250,7 @@ void ListAllQuotes(ResourceFile *file, const StringBlockIndex &index, std::strin
             EndsWithContinuationMark(probe, ReadString(file, index, n, probe, sizeof probe));
         if (continued) continue;
         QuoteCategory category = LoadConsoleQuote(source, n, count, out->charset, quote);
+        if (file->changed) return;
         PrintWrapped(out, quote, false);
         if (category != 0) {
             PutChar(out, '#');

@@ -633,6 +633,30 @@ TEST_F(RefranodTest, AListCutShortByAFullDiskIsAFailure) {
     EXPECT_EQ(text, whole.output.substr(0, text.size()));
 }
 
+// The collection emptied in place while the list is written. The list is far longer than a
+// pipe holds: refranod waits on the full pipe, with most of the file unread, from its first
+// output to the moment the file has been emptied and the reading resumes; its next read meets
+// the cut. It says so and fails, after what it had listed; it never dies of SIGBUS.
+TEST_F(RefranodTest, ACollectionCutShortWhileListedIsAFailureNotACrash) {
+    constexpr int Quotes = 3000; // 720 KB, within what the fixture's 16-byte units place
+    std::map<int, std::string> strings = {{30000, std::to_string(Quotes)}};
+    for (int n = 1; n <= Quotes; n++)
+        strings[n] = "Cita " + std::to_string(n) + ": " + Repeated("palabra ", 28);
+    WriteBytes(exe, BuildNeImage(StringTableImage(strings)));
+    ProcessResult result = RunShell(
+        "cd " + ShellWord(dir.path) + " && export LC_ALL=C && " +
+        "{ ./refranod /l; echo $? >estado; } | { head -c 1 >/dev/null; : >REFRANO.EXE; cat; }");
+    EXPECT_EQ(result.status, 0);
+    std::ifstream status(dir.path / "estado");
+    std::string shown;
+    std::getline(status, shown);
+    EXPECT_EQ(shown, "2");
+    const std::string message = "\nError accediendo a ./REFRANO.EXE: fichero truncado\n";
+    EXPECT_TRUE(result.output.ends_with("\n%" + message))
+        << result.output.substr(result.output.size() - std::min<size_t>(result.output.size(), 200));
+    EXPECT_LT(result.output.size(), size_t(Quotes) * 240);
+}
+
 // A file that breaks the collection's rules must still end.
 TEST_F(RefranodTest, EveryEntryContinuedStillEnds) {
     Strings({{1, "a-"}, {2, "b-"}, {3, "c-"}, {30000, "3"}});
