@@ -3,7 +3,7 @@
 
 #include "code_page_850.h"
 #include "letter_case.h"
-#include "module_search.h"
+#include "quote_file.h"
 #include "quotes.h"
 #include "wrap.h"
 
@@ -275,9 +275,10 @@ int RunProgram(int argc, char **argv) {
         return 0;
     }
     SetUpTerminal(&StandardOutput);
-    // Where nothing is found, the installed path is the one the message names.
+    // Where nothing is found, the installed path is the one the message names, or a broken
+    // link beside the program.
     char path[QuoteFilePathSize];
-    FindModuleFile(argc > 0 ? argv[0] : nullptr, QuoteFolderName, QuoteFileName, path, sizeof path);
+    FindQuoteFile(argc > 0 ? argv[0] : nullptr, QuoteFolderName, QuoteFileName, path, sizeof path);
 
     int cause = 0;
     int16_t result = ShowFromFile(mode, argc, argv, path, &StandardOutput, &cause);

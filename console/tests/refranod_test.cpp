@@ -657,6 +657,45 @@ TEST_F(RefranodTest, ACollectionCutShortWhileListedIsAFailureNotACrash) {
     EXPECT_LT(result.output.size(), size_t(Quotes) * 240);
 }
 
+// A collection beside the program that is a link leading nowhere, dangling or round a loop, is
+// the file the user meant: the message names it, with its own failure, not the installed path.
+TEST_F(RefranodTest, ABrokenLinkBesideTheProgramIsTheFileTheMessageNames) {
+    struct Case {
+        const char *name;
+        void (*make)(const fs::path &exe);
+        const char *cause;
+    };
+    const Case cases[] = {
+        {"dangling", [](const fs::path &p) { fs::create_symlink(p.parent_path() / "nada", p); },
+         "No such file or directory"},
+        {"loop",
+         [](const fs::path &p) {
+             fs::create_symlink(p.parent_path() / "otro", p);
+             fs::create_symlink(p, p.parent_path() / "otro");
+         },
+         "Too many levels of symbolic links"},
+    };
+    ScratchDir elsewhere;
+    const fs::path link = elsewhere.path / "refranod";
+    fs::create_symlink(program, link);
+    for (const Case &c : cases) {
+        fs::remove(exe);
+        fs::remove(dir.path / "otro");
+        c.make(exe);
+        const std::string message = "Error accediendo a " + exe.string() + ": " + c.cause + "\n";
+        for (const std::vector<std::string> &args : Modes) {
+            ProcessResult result = Run(args);
+            EXPECT_EQ(result.output, message) << c.name;
+            EXPECT_EQ(result.status, 2) << c.name;
+        }
+        // Started through a link from elsewhere, the program's own folder is the one looked in.
+        EXPECT_EQ(RunAs(link.string(), link, {}).output,
+                  "Error accediendo a " + (fs::canonical(dir.path) / "REFRANO.EXE").string() +
+                      ": " + c.cause + "\n")
+            << c.name;
+    }
+}
+
 // A file that breaks the collection's rules must still end.
 TEST_F(RefranodTest, EveryEntryContinuedStillEnds) {
     Strings({{1, "a-"}, {2, "b-"}, {3, "c-"}, {30000, "3"}});
