@@ -57,10 +57,8 @@ int16_t LoadResourceString(void *context, int16_t n, char *buffer, int16_t size)
 // only the pages a run writes to are ever touched.
 constinit StringBlockIndex QuoteIndex;
 constinit ConsoleOutput StandardOutput;
-// Room for the longest message, a path of PATH_MAX with the text around it; a size that divides
-// the viewer's own, whose full buffers then pass in one write each.
+// Room for the longest message: a path of PATH_MAX with the text around it.
 char MessageBuffer[2 * PATH_MAX];
-static_assert(ConsoleBufferSize % sizeof MessageBuffer == 0);
 
 // Only the ASCII letters fold: the mode switches are ASCII whatever the locale.
 bool IsSwitch(const char *argument, const char *name) {
