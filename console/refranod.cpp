@@ -298,6 +298,7 @@ int RefranodMain(int argc, char **argv) {
     // fails is seen with its cause when the buffer is flushed at the end.
     setvbuf(stdout, MessageBuffer, _IOFBF, sizeof MessageBuffer);
     StandardOutput.stream = stdout;
+    StandardOutput.writeError = 0;
     int status = RunProgram(argc, argv);
     // An output cut short (a full disk, a closed output) is no success: the list would be
     // taken for the whole collection.

@@ -349,7 +349,8 @@ TEST_F(RefranodTest, ControlCharactersOfAModuleAreShownNotSent) {
               Top + Left + shown + Blanks(73 - int(shown.size())) + Right + Bottom);
 
     OneQuoteImage(Repeated("Dos\x1B[31m rojo\x01, ", 14) + "\tfin");
-    for (const LocaleCase &c : EveryKindOfLocale()) {
+    std::vector<LocaleCase> cases = EveryKindOfLocale();
+    for (const LocaleCase &c : cases) {
         const std::string &name = c.locale->name;
         std::string list = Run({"/l"}, *c.locale).output;
         EXPECT_TRUE(OnlyText(list)) << name << ": " << list;
@@ -365,6 +366,7 @@ TEST_F(RefranodTest, ControlCharactersOfAModuleAreShownNotSent) {
         for (const std::string &line : SplitLines(box))
             EXPECT_EQ(CountColumns(line, c.utf8), 79) << name << ": " << line;
     }
+    if (cases.size() < KindsOfLocale) GTEST_SKIP() << "localedef or a charmap is missing";
 }
 
 TEST_F(RefranodTest, ListDelimiters) {
