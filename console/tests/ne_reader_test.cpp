@@ -378,13 +378,24 @@ TEST_F(NeReaderTest, AFileCutShortWhileOpenFailsItsReadsInsteadOfFaulting) {
     EXPECT_FALSE(file.changed);
 }
 
+// How a SIGBUS ends the program where nothing else takes it: by the signal, or under
+// AddressSanitizer, whose handler was there before, with its report, then an abort or status 1
+// as its options say.
+void ExpectEndedByTheSignal(const ProcessResult &result, const char *what) {
+#ifdef __SANITIZE_ADDRESS__
+    EXPECT_TRUE(result.signal == SIGABRT || result.status == 1)
+        << what << ": signal " << result.signal << ", status " << result.status;
+#else
+    EXPECT_EQ(result.signal, SIGBUS) << what;
+#endif
+}
+
 // Only a fault in the image being read is the reader's: one in another mapping, or a SIGBUS
 // sent, ends the program as it would have without the reader.
 TEST_F(NeReaderTest, ASigbusThatIsNotTheReadersStillEndsTheProgram) {
     std::map<int, std::string> strings;
     Load(ManyPagesOfStrings(&strings));
-    ProcessResult sent = RunForked([] { return raise(SIGBUS) == 0 ? 0 : 3; });
-    EXPECT_EQ(sent.signal, SIGBUS);
+    ExpectEndedByTheSignal(RunForked([] { return raise(SIGBUS) == 0 ? 0 : 3; }), "sent");
 
     const std::filesystem::path other = dir.path / "otro";
     const size_t page = size_t(sysconf(_SC_PAGESIZE));
@@ -395,7 +406,7 @@ TEST_F(NeReaderTest, ASigbusThatIsNotTheReadersStillEndsTheProgram) {
         if (bytes == MAP_FAILED || ftruncate(fd, 0) != 0) return 3;
         return int(*static_cast<volatile const char *>(bytes));
     });
-    EXPECT_EQ(faulted.signal, SIGBUS);
+    ExpectEndedByTheSignal(faulted, "a fault in another mapping");
     // The reader's own image is still read after both.
     EXPECT_EQ(Read(0), strings[0]);
 }
