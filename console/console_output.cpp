@@ -78,14 +78,16 @@ const ConvertedCharacter &Converted(ConsoleOutput *out, ConvertedCharacter *slot
 constexpr uint64_t Ones = 0x0101010101010101u;
 constexpr uint64_t HighBits = 0x80 * Ones;
 
-// The high bits of the bytes that may be a control character (a tab or a line feed among them)
-// or, when asked, outside ASCII: a byte below a blank, a delete, a high bit. A byte that is one
-// always has its bit; a byte above it may have one that it is not.
-uint64_t StopCandidates(uint64_t word, bool outsideAscii) {
-    uint64_t below = (word - FirstPrintable * Ones) & ~word;
-    uint64_t deletes = word ^ (Delete * Ones);
-    deletes = (deletes - Ones) & ~deletes;
-    return (below | deletes | (outsideAscii ? word : 0)) & HighBits;
+// The high bits of the bytes of a word that stop a run: the control characters and, when asked,
+// the bytes outside ASCII. Each byte is compared on its own low seven bits, so that no borrow
+// or carry reaches the next: a byte's bit is set exactly when it stops.
+uint64_t StopsIn(uint64_t word, bool outsideAscii) {
+    const uint64_t low = word & (0x7F * Ones);
+    const uint64_t ascii = ~word;
+    auto below = [&](uint64_t n) { return ((0x7F + n) * Ones - low) & ascii; };
+    auto above = [&](uint64_t n) { return (low + (0x7F - n) * Ones) & ascii; };
+    uint64_t controls = below('\t') | (above('\n') & below(FirstPrintable)) | above(Delete - 1);
+    return (controls | (outsideAscii ? word : 0)) & HighBits;
 }
 
 bool Stops(unsigned char byte, bool highBytesPass) {
@@ -94,17 +96,14 @@ bool Stops(unsigned char byte, bool highBytesPass) {
 
 // The bytes that text starts with that go out as they are: all but the control characters
 // (the tab and the line feed go) and, unless highBytesPass, those outside ASCII. Eight are
-// looked at together, and in a word only the bytes that may stop the run.
+// looked at together.
 size_t PassingLength(const char *text, size_t length, bool highBytesPass) {
     static_assert(std::endian::native == std::endian::little, "a word's first byte is its lowest");
     size_t i = 0;
     for (uint64_t word; length - i >= sizeof word; i += sizeof word) {
         memcpy(&word, text + i, sizeof word);
-        for (uint64_t candidates = StopCandidates(word, !highBytesPass); candidates != 0;
-             candidates &= candidates - 1) {
-            size_t at = i + size_t(std::countr_zero(candidates)) / 8;
-            if (Stops(static_cast<unsigned char>(text[at]), highBytesPass)) return at;
-        }
+        uint64_t stops = StopsIn(word, !highBytesPass);
+        if (stops != 0) return i + size_t(std::countr_zero(stops)) / 8;
     }
     for (; i < length; i++) {
         if (Stops(static_cast<unsigned char>(text[i]), highBytesPass)) return i;
