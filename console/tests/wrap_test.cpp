@@ -238,9 +238,10 @@ TEST(PutText, ControlCharactersAreShownAsCaretAndLetter) {
         char byte;
         std::string shown;
     };
-    const Case cases[] = {{'\x01', "^A"}, {'\a', "^G"},   {'\r', "^M"}, {'\x1B', "^["},
-                          {'\x1F', "^_"}, {'\x7F', "^?"}, {' ', " "},   {'~', "~"},
-                          {'\t', "\t"},   {'\n', "\n"}};
+    // The bytes beside the tab and the line feed, and beside the blank and the delete, too.
+    const Case cases[] = {{'\x01', "^A"}, {'\a', "^G"},   {'\b', "^H"},   {'\v', "^K"},
+                          {'\r', "^M"},   {'\x1B', "^["}, {'\x1F', "^_"}, {'\x7F', "^?"},
+                          {' ', " "},     {'~', "~"},     {'\t', "\t"},   {'\n', "\n"}};
     for (bool utf8 : {false, true}) {
         for (const Case &c : cases) {
             for (size_t at = 0; at < 17; at++) {
