@@ -186,7 +186,7 @@ size_t TextColumns(ConsoleOutput *out, const char *text, size_t length) {
         i += run;
         if (i == length) break;
         unsigned char byte = static_cast<unsigned char>(text[i]);
-        columns += IsControl(byte)
+        columns += byte < FirstNonAscii
                        ? ControlColumns
                        : Converted(out, &out->fromText[byte - FirstNonAscii], ShownCharacter(byte))
                              .columns;
