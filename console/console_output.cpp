@@ -4,11 +4,28 @@
 #include "code_page_1252.h"
 #include "code_page_850.h"
 
+#include <bit>
+#include <cerrno>
 #include <cstring>
+#include <cwchar>
 
 namespace {
 
 constexpr unsigned char FirstNonAscii = 0x80;
+constexpr unsigned char FirstPrintable = 0x20;
+constexpr unsigned char Delete = 0x7F;
+constexpr unsigned char ControlShift = 0x40;
+constexpr size_t ControlColumns = 2;
+
+bool IsControl(unsigned char byte) {
+    return (byte < FirstPrintable && byte != '\t' && byte != '\n') || byte == Delete;
+}
+
+void Write(ConsoleOutput *out, const char *bytes, size_t length) {
+    if (out->writeError != 0) return;
+    errno = 0;
+    if (fwrite(bytes, 1, length, out->stream) != length) out->writeError = errno != 0 ? errno : EIO;
+}
 
 void Reserve(ConsoleOutput *out, size_t length) {
     if (ConsoleBufferSize - out->used < length) FlushConsole(out);
@@ -18,6 +35,22 @@ void Reserve(ConsoleOutput *out, size_t length) {
 // a terminal could take it for the start of a command.
 char16_t ShownCharacter(unsigned char byte) {
     return IsDefinedAnsi(byte) ? AnsiCharacter(byte) : u'\uFFFD';
+}
+
+// The columns of a character in the terminal's character set, as its locale counts them; its
+// bytes when they are no character there.
+uint8_t ColumnsOf(const char *bytes, size_t length) {
+    mbstate_t state = {};
+    size_t columns = 0;
+    for (size_t i = 0; i < length;) {
+        wchar_t c;
+        size_t used = mbrtowc(&c, bytes + i, length - i, &state);
+        if (used == 0 || used > length - i) return uint8_t(length);
+        int width = wcwidth(c);
+        columns += width < 0 ? 1 : size_t(width);
+        i += used;
+    }
+    return uint8_t(columns);
 }
 
 // One character through the converter, once: the few that a run writes are kept.
@@ -38,20 +71,49 @@ const ConvertedCharacter &Converted(ConsoleOutput *out, ConvertedCharacter *slot
         slot->bytes[0] = '?';
         slot->length = 1;
     }
+    slot->columns = ColumnsOf(slot->bytes, slot->length);
     return *slot;
 }
 
-// The ASCII bytes text starts with, looked at eight at a time while none has its high bit set.
-size_t AsciiRunLength(const char *text, size_t length) {
-    constexpr uint64_t HighBits = 0x8080808080808080u;
+constexpr uint64_t Ones = 0x0101010101010101u;
+constexpr uint64_t HighBits = 0x80 * Ones;
+
+// The high bits of the bytes of a word that stop a run: the control characters and, when asked,
+// the bytes outside ASCII. Each byte is compared on its own low seven bits, so that no borrow
+// or carry reaches the next: a byte's bit is set exactly when it stops.
+uint64_t StopsIn(uint64_t word, bool outsideAscii) {
+    const uint64_t low = word & (0x7F * Ones);
+    const uint64_t ascii = ~word;
+    auto below = [&](uint64_t n) { return ((0x7F + n) * Ones - low) & ascii; };
+    auto above = [&](uint64_t n) { return (low + (0x7F - n) * Ones) & ascii; };
+    uint64_t controls = below('\t') | (above('\n') & below(FirstPrintable)) | above(Delete - 1);
+    return (controls | (outsideAscii ? word : 0)) & HighBits;
+}
+
+bool Stops(unsigned char byte, bool highBytesPass) {
+    return IsControl(byte) || (!highBytesPass && byte >= FirstNonAscii);
+}
+
+// The bytes that text starts with that go out as they are: all but the control characters
+// (the tab and the line feed go) and, unless highBytesPass, those outside ASCII. Eight are
+// looked at together.
+size_t PassingLength(const char *text, size_t length, bool highBytesPass) {
+    static_assert(std::endian::native == std::endian::little, "a word's first byte is its lowest");
     size_t i = 0;
     for (uint64_t word; length - i >= sizeof word; i += sizeof word) {
         memcpy(&word, text + i, sizeof word);
-        if ((word & HighBits) != 0) break;
+        uint64_t stops = StopsIn(word, !highBytesPass);
+        if (stops != 0) return i + size_t(std::countr_zero(stops)) / 8;
     }
-    while (i < length && static_cast<unsigned char>(text[i]) < FirstNonAscii)
-        i++;
-    return i;
+    for (; i < length; i++) {
+        if (Stops(static_cast<unsigned char>(text[i]), highBytesPass)) return i;
+    }
+    return length;
+}
+
+void PutControl(ConsoleOutput *out, unsigned char byte) {
+    const char shown[ControlColumns] = {'^', char(byte ^ ControlShift)};
+    PutRaw(out, shown, sizeof shown);
 }
 
 void PutCharacter(ConsoleOutput *out, char16_t c, ConvertedCharacter *slot) {
@@ -62,6 +124,11 @@ void PutCharacter(ConsoleOutput *out, char16_t c, ConvertedCharacter *slot) {
     }
     const ConvertedCharacter &converted = Converted(out, slot, c);
     PutRaw(out, converted.bytes, converted.length);
+}
+
+// In Unicode and in code page 850 every character of a quote is one column wide.
+bool HighBytesOneColumn(const ConsoleOutput *out) {
+    return out->charset != TerminalCharset::Converted;
 }
 
 } // namespace
@@ -81,7 +148,7 @@ void CloseConsoleConverter(ConsoleOutput *out) {
 void PutRaw(ConsoleOutput *out, const char *bytes, size_t length) {
     if (length > ConsoleBufferSize) {
         FlushConsole(out);
-        fwrite(bytes, 1, length, out->stream);
+        Write(out, bytes, length);
         return;
     }
     Reserve(out, length);
@@ -90,18 +157,41 @@ void PutRaw(ConsoleOutput *out, const char *bytes, size_t length) {
 }
 
 void PutText(ConsoleOutput *out, const char *text, size_t length) {
-    if (out->charset == TerminalCharset::CodePage850) {
-        PutRaw(out, text, length);
-        return;
-    }
-    // ASCII goes out in runs, so a long plain text costs few copies.
+    // What goes out as it is goes in runs, so a long plain text costs few copies. Code page 850
+    // is the text's own.
+    bool highBytesPass = out->charset == TerminalCharset::CodePage850;
     for (size_t start = 0, i = 0; start < length; start = ++i) {
-        i += AsciiRunLength(text + i, length - i);
+        i += PassingLength(text + i, length - i, highBytesPass);
         PutRaw(out, text + start, i - start);
         if (i == length) break;
         unsigned char byte = static_cast<unsigned char>(text[i]);
-        PutCharacter(out, ShownCharacter(byte), &out->fromText[byte - FirstNonAscii]);
+        if (byte < FirstNonAscii) {
+            PutControl(out, byte);
+        } else {
+            PutCharacter(out, ShownCharacter(byte), &out->fromText[byte - FirstNonAscii]);
+        }
     }
+}
+
+bool OneColumnEach(const ConsoleOutput *out, const char *text, size_t length) {
+    return PassingLength(text, length, HighBytesOneColumn(out)) == length;
+}
+
+size_t TextColumns(ConsoleOutput *out, const char *text, size_t length) {
+    bool highBytesPass = HighBytesOneColumn(out);
+    size_t columns = 0;
+    for (size_t i = 0; i < length; i++) {
+        size_t run = PassingLength(text + i, length - i, highBytesPass);
+        columns += run;
+        i += run;
+        if (i == length) break;
+        unsigned char byte = static_cast<unsigned char>(text[i]);
+        columns += byte < FirstNonAscii
+                       ? ControlColumns
+                       : Converted(out, &out->fromText[byte - FirstNonAscii], ShownCharacter(byte))
+                             .columns;
+    }
+    return columns;
 }
 
 void PutChar(ConsoleOutput *out, char c) {
@@ -122,6 +212,15 @@ void PutColour(ConsoleOutput *out, const char *sequence) {
 }
 
 void FlushConsole(ConsoleOutput *out) {
-    if (out->used > 0) fwrite(out->buffer, 1, out->used, out->stream);
+    if (out->used > 0) Write(out, out->buffer, out->used);
     out->used = 0;
+}
+
+int FinishConsole(ConsoleOutput *out) {
+    FlushConsole(out);
+    errno = 0;
+    bool flushed = fflush(out->stream) == 0;
+    if (out->writeError == 0 && (!flushed || ferror(out->stream)))
+        out->writeError = errno != 0 ? errno : EIO;
+    return out->writeError;
 }

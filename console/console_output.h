@@ -16,10 +16,12 @@ enum class TerminalCharset {
 
 inline constexpr size_t ConsoleBufferSize = 64 * 1024;
 
-// A character as the converter gave it; length 0 until it is first needed.
+// A character as the converter gave it, and the columns it takes; length 0 until it is first
+// needed.
 struct ConvertedCharacter {
     uint8_t length = 0;
-    char bytes[15];
+    uint8_t columns = 0;
+    char bytes[14];
 };
 
 struct ConsoleOutput {
@@ -28,6 +30,7 @@ struct ConsoleOutput {
     // Beside the stream, which is set at the start: the first look at the count then faults in
     // no page of its own.
     size_t used = 0;
+    int writeError = 0; // errno of the first write that failed; 0 while everything went out
     TerminalCharset charset = TerminalCharset::CodePage850;
     bool noColour = false;       // NO_COLOR: the box without its colour sequences
     iconv_t converter = nullptr; // none
@@ -40,8 +43,15 @@ struct ConsoleOutput {
 void OpenConsoleConverter(ConsoleOutput *out, const char *codeset);
 void CloseConsoleConverter(ConsoleOutput *out);
 
-// Quote text: code page 850 for the DOS console, Windows-1252 for the others.
+// Quote text: code page 850 for the DOS console, Windows-1252 for the others. A control
+// character other than the tab and the line feed would be a command to the terminal: it is
+// shown as a caret and the character 64 places on, as ^[ for an escape and ^? for a delete.
 void PutText(ConsoleOutput *out, const char *text, size_t length);
+// The columns that PutText's text takes on the terminal; a tab and a line feed count one each.
+size_t TextColumns(ConsoleOutput *out, const char *text, size_t length);
+// Whether each byte of the text takes one column there, as in most quotes: no control character
+// to show, and no character that the terminal's set may lack.
+bool OneColumnEach(const ConsoleOutput *out, const char *text, size_t length);
 void PutChar(ConsoleOutput *out, char c);
 // A box-drawing character, by its code page 850 byte.
 void PutGlyph(ConsoleOutput *out, char glyph);
@@ -49,5 +59,9 @@ void PutGlyph(ConsoleOutput *out, char glyph);
 void PutColour(ConsoleOutput *out, const char *sequence);
 // Bytes already in the terminal's character set.
 void PutRaw(ConsoleOutput *out, const char *bytes, size_t length);
-// Hands what the buffer holds to the stream.
+// Hands what the buffer holds to the stream. After a write that failed nothing more goes out:
+// what follows would only be missing from an output cut short already.
 void FlushConsole(ConsoleOutput *out);
+// Flushes the buffer and the stream, to which others may have written too. Gives the cause of
+// the first write that failed, or 0.
+int FinishConsole(ConsoleOutput *out);

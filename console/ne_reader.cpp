@@ -1,7 +1,9 @@
 // The console's reader of an NE file's string tables: the file mapped once, read in memory.
 #include "ne_reader.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -9,6 +11,70 @@
 #include <unistd.h>
 
 namespace {
+
+// The image the reader is looking at, for the handler of SIGBUS: a fault in it comes from a
+// file cut short under the reader. The pages from the faulting one to the end become zeros and
+// the fault is noted; the read that met it then fails. Any other SIGBUS goes to the handling
+// there was before, as if this one had never been.
+constinit const uint8_t *volatile ImageBeingRead = nullptr;
+constinit volatile size_t SizeBeingRead = 0;
+constinit volatile sig_atomic_t FaultInRead = 0;
+constinit size_t PageSize = 0;
+constinit bool HandlingFaults = false;
+struct sigaction FaultsBefore;
+
+void OnBusError(int signal, siginfo_t *info, void *) {
+    int cause = errno;
+    uintptr_t start = reinterpret_cast<uintptr_t>(ImageBeingRead);
+    uintptr_t at = reinterpret_cast<uintptr_t>(info->si_addr);
+    size_t size = SizeBeingRead;
+    // si_code above 0: a fault of the process's own, not a signal sent to it.
+    if (info->si_code > 0 && start != 0 && at >= start && at - start < size) {
+        uintptr_t page = at & ~uintptr_t(PageSize - 1);
+        void *zeros = mmap(reinterpret_cast<void *>(page), start + size - page, PROT_READ,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+        if (zeros != MAP_FAILED) {
+            FaultInRead = 1;
+            errno = cause;
+            return;
+        }
+    }
+    sigaction(signal, &FaultsBefore, nullptr);
+    // A fault happens again when the instruction does; a signal sent is sent again.
+    if (info->si_code <= 0) raise(signal);
+    errno = cause;
+}
+
+void HandleFaults() {
+    if (HandlingFaults) return;
+    PageSize = size_t(sysconf(_SC_PAGESIZE));
+    struct sigaction action = {};
+    action.sa_sigaction = OnBusError;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    HandlingFaults = sigaction(SIGBUS, &action, &FaultsBefore) == 0;
+}
+
+void BeginRead(const ResourceFile *file) {
+    SizeBeingRead = file->image.size();
+    ImageBeingRead = file->image.data();
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+// Whether the file has changed under the reader, in this read or an earlier one.
+bool EndRead(const ResourceFile *file) {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    ImageBeingRead = nullptr;
+    if (FaultInRead != 0) file->changed = true;
+    FaultInRead = 0;
+    return file->changed;
+}
+
+// A changed file fails as one that ends too soon.
+int16_t Changed() {
+    errno = 0;
+    return -1;
+}
 
 // A file cut short fails as a read does, with no cause of the system's: errno 0 tells it.
 int16_t CodeOf(NeCheck check) {
@@ -46,30 +112,7 @@ int16_t MapFile(const char *path, NeBytes *image) {
     return result;
 }
 
-} // namespace
-
-int16_t OpenResourceFile(const char *path, ResourceFile *file) {
-    int16_t result = MapFile(path, &file->image);
-    if (result != 0) return result;
-    NeResourceTable table;
-    result = CodeOf(FindNeResourceTable(file->image, &table));
-    if (result != 0) {
-        CloseResourceFile(file);
-        return result;
-    }
-    file->tablePosition = uint32_t(table.position);
-    file->unit = uint16_t(1u << table.shift);
-    return 0;
-}
-
-void CloseResourceFile(ResourceFile *file) {
-    if (file->image.data() != nullptr) {
-        munmap(const_cast<uint8_t *>(file->image.data()), file->image.size());
-    }
-    file->image = {};
-}
-
-int16_t LoadStringBlockIndex(StringBlockIndex *index, ResourceFile *file, uint16_t type) {
+int16_t IndexStringBlocks(StringBlockIndex *index, const ResourceFile *file, uint16_t type) {
     index->count = 0;
     index->blocks = 0;
     size_t at = file->tablePosition + ne::AlignmentShiftSize;
@@ -104,7 +147,7 @@ int16_t LoadStringBlockIndex(StringBlockIndex *index, ResourceFile *file, uint16
     return 0;
 }
 
-int16_t ReadString(const ResourceFile *file, const StringBlockIndex &index, int16_t n, char *buffer,
+int16_t CopyString(const ResourceFile *file, const StringBlockIndex &index, int16_t n, char *buffer,
                    int16_t size) {
     uint16_t number = uint16_t(n);
     uint16_t block = ne::StringBlockId(number);
@@ -126,4 +169,47 @@ int16_t ReadString(const ResourceFile *file, const StringBlockIndex &index, int1
     memcpy(buffer, string.characters, copy);
     buffer[copy] = '\0';
     return int16_t(copy);
+}
+
+} // namespace
+
+int16_t OpenResourceFile(const char *path, ResourceFile *file) {
+    file->changed = false;
+    int16_t result = MapFile(path, &file->image);
+    if (result != 0) return result;
+    HandleFaults();
+    NeResourceTable table;
+    BeginRead(file);
+    NeCheck check = FindNeResourceTable(file->image, &table);
+    result = EndRead(file) ? Changed() : CodeOf(check);
+    if (result != 0) {
+        CloseResourceFile(file);
+        return result;
+    }
+    file->tablePosition = uint32_t(table.position);
+    file->unit = uint16_t(1u << table.shift);
+    return 0;
+}
+
+void CloseResourceFile(ResourceFile *file) {
+    if (file->image.data() != nullptr) {
+        munmap(const_cast<uint8_t *>(file->image.data()), file->image.size());
+    }
+    file->image = {};
+}
+
+int16_t LoadStringBlockIndex(StringBlockIndex *index, ResourceFile *file, uint16_t type) {
+    BeginRead(file);
+    int16_t result = IndexStringBlocks(index, file, type);
+    if (!EndRead(file)) return result;
+    index->count = 0;
+    index->blocks = 0;
+    return Changed();
+}
+
+int16_t ReadString(const ResourceFile *file, const StringBlockIndex &index, int16_t n, char *buffer,
+                   int16_t size) {
+    BeginRead(file);
+    int16_t result = CopyString(file, index, n, buffer, size);
+    return EndRead(file) ? Changed() : result;
 }

@@ -5,6 +5,8 @@
 // Every operation gives a 16-bit code: 0 for success, a positive code for a readable file that
 // lacks what is needed, -1 for a failed open or read with the cause left in errno. A file that
 // ends before what its headers promise sets no errno: the caller tells that case by errno == 0.
+// So does a file cut short in place while it is read, which would otherwise end the program
+// with SIGBUS at the first page past its new end.
 #pragma once
 
 #include "ne_format.h"
@@ -16,6 +18,9 @@ struct ResourceFile {
     NeBytes image;              // the mapped file; empty when closed
     uint32_t tablePosition = 0; // new-header position + resource-table offset
     uint16_t unit = 0;          // alignment unit: 1 << shift count
+    // The file was cut short while it was read, and what is mapped past its new end reads as
+    // zeros: from then on every read of it fails, as for a file that ends too soon.
+    mutable bool changed = false;
 };
 
 // 0: ready. 1: not a Windows executable (an alignment shift above 15 counts as not one), or

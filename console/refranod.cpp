@@ -3,7 +3,7 @@
 
 #include "code_page_850.h"
 #include "letter_case.h"
-#include "module_search.h"
+#include "quote_file.h"
 #include "quotes.h"
 #include "wrap.h"
 
@@ -57,6 +57,8 @@ int16_t LoadResourceString(void *context, int16_t n, char *buffer, int16_t size)
 // only the pages a run writes to are ever touched.
 constinit StringBlockIndex QuoteIndex;
 constinit ConsoleOutput StandardOutput;
+// Room for the longest message: a path of PATH_MAX with the text around it.
+char MessageBuffer[2 * PATH_MAX];
 
 // Only the ASCII letters fold: the mode switches are ASCII whatever the locale.
 bool IsSwitch(const char *argument, const char *name) {
@@ -193,6 +195,11 @@ int16_t ShowFromFile(ConsoleMode mode, int argc, char **argv, const char *path, 
     if (result == 0) {
         result = RunMode(mode, argc, argv, &file, QuoteIndex, out);
         FlushConsole(out);
+        // Cut short while it was read: what was shown of it stands, and the rest is missing.
+        if (file.changed) {
+            result = -1;
+            *cause = 0;
+        }
         if (result == 1) printf("%s no tiene citas\n", path);
     }
     CloseResourceFile(&file);
@@ -217,6 +224,7 @@ void ShowQuote(ResourceFile *file, const StringBlockIndex &index, int16_t n, int
     QuoteStringSource source = {LoadResourceString, &strings};
     char quote[QuoteBufferSize];
     LoadConsoleQuote(source, SkipToQuoteStart(source, n, count), count, out->charset, quote);
+    if (file->changed) return;
     ReplaceAll(quote, QuoteBufferSize, "\t", TabExpansion);
     PrintWrapped(out, quote, box);
     if (!box) PutChar(out, '\n');
@@ -240,6 +248,7 @@ void ListAllQuotes(ResourceFile *file, const StringBlockIndex &index, std::strin
             EndsWithContinuationMark(probe, ReadString(file, index, n, probe, sizeof probe));
         if (continued) continue;
         QuoteCategory category = LoadConsoleQuote(source, n, count, out->charset, quote);
+        if (file->changed) return;
         PrintWrapped(out, quote, false);
         if (category != 0) {
             PutChar(out, '#');
@@ -251,7 +260,9 @@ void ListAllQuotes(ResourceFile *file, const StringBlockIndex &index, std::strin
     }
 }
 
-int RefranodMain(int argc, char **argv) {
+namespace {
+
+int RunProgram(int argc, char **argv) {
     ConsoleMode mode = ModeOf(argc, argv);
     if (mode == ConsoleMode::Help) {
         PutHelp();
@@ -261,14 +272,11 @@ int RefranodMain(int argc, char **argv) {
         puts("refranod " REFRANO_VERSION);
         return 0;
     }
-    // The output has a buffer of its own, written out in one piece: stdio needs none, and
-    // allocates none (nor asks what the output is) for the messages written beside it.
-    setvbuf(stdout, nullptr, _IONBF, 0);
-    StandardOutput.stream = stdout;
     SetUpTerminal(&StandardOutput);
-    // Where nothing is found, the installed path is the one the message names.
+    // Where nothing is found, the installed path is the one the message names, or a broken
+    // link beside the program.
     char path[QuoteFilePathSize];
-    FindModuleFile(argc > 0 ? argv[0] : nullptr, QuoteFolderName, QuoteFileName, path, sizeof path);
+    FindQuoteFile(argc > 0 ? argv[0] : nullptr, QuoteFolderName, QuoteFileName, path, sizeof path);
 
     int cause = 0;
     int16_t result = ShowFromFile(mode, argc, argv, path, &StandardOutput, &cause);
@@ -280,4 +288,22 @@ int RefranodMain(int argc, char **argv) {
         return 2;
     }
     return result > 0 ? 1 : 0;
+}
+
+} // namespace
+
+int RefranodMain(int argc, char **argv) {
+    // The viewer's text has a buffer of its own; stdio gets one for the help and the messages,
+    // so that it allocates none (nor asks what the output is), and a write of theirs that
+    // fails is seen with its cause when the buffer is flushed at the end.
+    setvbuf(stdout, MessageBuffer, _IOFBF, sizeof MessageBuffer);
+    StandardOutput.stream = stdout;
+    StandardOutput.writeError = 0;
+    int status = RunProgram(argc, argv);
+    // An output cut short (a full disk, a closed output) is no success: the list would be
+    // taken for the whole collection.
+    int cause = FinishConsole(&StandardOutput);
+    if (cause == 0) return status;
+    fprintf(stderr, "Error escribiendo la salida estandar: %s\n", strerror(cause));
+    return 2;
 }

@@ -52,14 +52,25 @@ void PutLeftBorder(ConsoleOutput *out) {
     PutColour(out, "\033[30m");
 }
 
+// The wrap's measure of a text: the columns the terminal shows it in, its bytes when each takes
+// one, as in most quotes.
+struct Measure {
+    ConsoleOutput *out;
+    bool oneColumnEach;
+};
+
+size_t Columns(const Measure &measure, const char *text, size_t length) {
+    return measure.oneColumnEach ? length : TextColumns(measure.out, text, length);
+}
+
 // Whether plain wrapping would leave the text as it is: every line fits, its line feed counted
 // as the wrap counts it, with the token it ends.
-bool FitsUnwrapped(const char *text, size_t length) {
+bool FitsUnwrapped(const Measure &measure, const char *text, size_t length) {
     const char *end = text + length;
     for (const char *line = text; line < end;) {
         const char *lineFeed = static_cast<const char *>(memchr(line, '\n', size_t(end - line)));
         const char *next = lineFeed != nullptr ? lineFeed + 1 : end;
-        if (next - line > PlainLimit) return false;
+        if (Columns(measure, line, size_t(next - line)) > size_t(PlainLimit)) return false;
         line = next;
     }
     return true;
@@ -81,17 +92,21 @@ void PrintWrapped(ConsoleOutput *out, const char *text, bool box) {
     const int16_t limit = box ? BoxLimit : PlainLimit;
     // Most quotes are shorter than a line: they go out in one piece.
     size_t length = strlen(text);
-    if (!box && FitsUnwrapped(text, length)) {
+    const Measure measure = {out, OneColumnEach(out, text, length)};
+    if (!box && FitsUnwrapped(measure, text, length)) {
         PutText(out, text, length);
         return;
     }
     if (box) PutBoxEdge(out, "\033[37;1;47m", TopLeft, TopRight);
 
-    // The tokens of a line go out together, in one piece when the line is done.
+    // The tokens of a line go out together, in one piece when the line is done. The columns
+    // are the terminal's: a character may take more than its byte there, as a transliteration
+    // or a control character shown.
     int16_t column = 0;
     const char *line = text;
     for (int16_t len; (len = NextWrapToken(text)) != 0; text += len) {
-        if (column + len > limit) {
+        int16_t width = int16_t(Columns(measure, text, size_t(len)));
+        if (column + width > limit) {
             PutText(out, line, size_t(text - line));
             if (box) {
                 FinishBoxLine(out, LineWidth, column);
@@ -108,10 +123,10 @@ void PrintWrapped(ConsoleOutput *out, const char *text, bool box) {
         bool endsLine = text[len - 1] == '\n';
         if (endsLine && box) {
             PutText(out, line, size_t(text + len - 1 - line));
-            FinishBoxLine(out, LineWidth, int16_t(column + len - 1));
+            FinishBoxLine(out, LineWidth, int16_t(column + width - 1));
             line = text + len;
         }
-        column = endsLine ? 0 : int16_t(column + len);
+        column = endsLine ? 0 : int16_t(column + width);
     }
     PutText(out, line, size_t(text - line));
 

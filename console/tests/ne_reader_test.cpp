@@ -1,11 +1,16 @@
 // The console's NE reader on images shaped field by field: headers, tables, blocks, truncations.
 #include "fixture_image.h"
 #include "ne_reader.h"
+#include "process.h"
 #include "scratch_dir.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -337,6 +342,73 @@ TEST_F(NeReaderTest, EveryTruncationGivesACodeNeverGarbage) {
     EXPECT_GT(opened, 0);
     EXPECT_GT(indexed, 0);
     EXPECT_TRUE(wholeReadsAll);
+}
+
+// Strings enough for many pages, so that a cut leaves the first blocks and takes the last.
+FixtureImage ManyPagesOfStrings(std::map<int, std::string> *strings) {
+    for (int n = 0; n < 400; n++)
+        (*strings)[n] = std::string(200, char('a' + n % 26));
+    return StringTableImage(*strings);
+}
+
+// A file cut short in place while it is open: the mapped pages past its new end are gone, and
+// a read there would end the program with SIGBUS. That read fails as for a file that ends too
+// soon, and so does every later read of the file; a read before the cut was a good one.
+TEST_F(NeReaderTest, AFileCutShortWhileOpenFailsItsReadsInsteadOfFaulting) {
+    std::map<int, std::string> strings;
+    Load(ManyPagesOfStrings(&strings));
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    ASSERT_GT(file.image.size(), 8 * page);
+    std::filesystem::resize_file(exe, 2 * page);
+
+    EXPECT_EQ(Read(0), strings[0]); // the first block lies before the cut
+    EXPECT_FALSE(file.changed);
+    errno = StaleErrno;
+    EXPECT_EQ(Read(399), "<failed>");
+    EXPECT_EQ(errno, 0);
+    EXPECT_TRUE(file.changed);
+    EXPECT_EQ(Read(0), "<failed>");
+    EXPECT_EQ(LoadStringBlockIndex(&index, &file, ne::StringType), -1);
+    EXPECT_EQ(index.count, 0);
+
+    // The next file opened is read as it is.
+    CloseResourceFile(&file);
+    Load(StringTableImage({{1, "otra"}}));
+    EXPECT_EQ(Read(1), "otra");
+    EXPECT_FALSE(file.changed);
+}
+
+// How a SIGBUS ends the program where nothing else takes it: by the signal, or under
+// AddressSanitizer, whose handler was there before, with its report, then an abort or status 1
+// as its options say.
+void ExpectEndedByTheSignal(const ProcessResult &result, const char *what) {
+#ifdef __SANITIZE_ADDRESS__
+    EXPECT_TRUE(result.signal == SIGABRT || result.status == 1)
+        << what << ": signal " << result.signal << ", status " << result.status;
+#else
+    EXPECT_EQ(result.signal, SIGBUS) << what;
+#endif
+}
+
+// Only a fault in the image being read is the reader's: one in another mapping, or a SIGBUS
+// sent, ends the program as it would have without the reader.
+TEST_F(NeReaderTest, ASigbusThatIsNotTheReadersStillEndsTheProgram) {
+    std::map<int, std::string> strings;
+    Load(ManyPagesOfStrings(&strings));
+    ExpectEndedByTheSignal(RunForked([] { return raise(SIGBUS) == 0 ? 0 : 3; }), "sent");
+
+    const std::filesystem::path other = dir.path / "otro";
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    WriteBytes(other, Bytes(page, 'x'));
+    ProcessResult faulted = RunForked([&] {
+        int fd = open(other.c_str(), O_RDWR);
+        void *bytes = mmap(nullptr, page, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (bytes == MAP_FAILED || ftruncate(fd, 0) != 0) return 3;
+        return int(*static_cast<volatile const char *>(bytes));
+    });
+    ExpectEndedByTheSignal(faulted, "a fault in another mapping");
+    // The reader's own image is still read after both.
+    EXPECT_EQ(Read(0), strings[0]);
 }
 
 } // namespace

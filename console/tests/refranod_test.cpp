@@ -7,6 +7,7 @@
 #include "string_fixture.h"
 #include "terminal_text.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/stat.h>
@@ -17,6 +18,10 @@ namespace fs = std::filesystem;
 
 const TestLocale Raw = {"C"};
 const TestLocale Utf8 = {"C.UTF-8"};
+
+std::string Blanks(int n) {
+    return std::string(size_t(n), ' ');
+}
 
 std::string Repeated(const std::string &piece, int times) {
     std::string text;
@@ -212,8 +217,8 @@ TEST_F(RefranodTest, EveryFailureHasItsMessageAndStatusInEveryMode) {
 
 // The count is a 16-bit number, as the window program reads it: past 32767 it turns negative.
 TEST_F(RefranodTest, CountWithoutQuotesStopsRandomModeListsNothing) {
-    for (const char *count : std::initializer_list<const char *>{
-             "", "0", "-3", "- 3", "ninguna", "32768", "99999", nullptr}) {
+    for (const char *count : std::initializer_list<const char *>{"", "0", "-3", "- 3", "ninguna",
+                                                                 "32768", "99999", nullptr}) {
         std::map<int, std::string> strings = {{1, "Una cita"}};
         if (count != nullptr) strings[30000] = count;
         Strings(strings);
@@ -282,31 +287,86 @@ struct LocaleCase {
     bool utf8;
 };
 
+// The C locale, UTF-8, the DOS console's code page, and two sets that lack the typographic
+// signs: Latin-1, and ASCII, which lacks every letter with an accent too.
+constexpr size_t KindsOfLocale = 5;
+
 std::vector<LocaleCase> EveryKindOfLocale() {
     std::vector<LocaleCase> cases = {{&Raw, true}, {&Utf8, true}};
-    for (const char *charmap : {"IBM850", "ISO-8859-1"}) {
-        if (const TestLocale *made = MadeLocale(charmap)) cases.push_back({made, false});
+    for (const TestLocale *made :
+         {MadeLocale("IBM850"), MadeLocale("ISO-8859-1"), MadeLocale("ANSI_X3.4-1968", "en_US")}) {
+        if (made != nullptr) cases.push_back({made, false});
     }
     return cases;
 }
 
+// Where the terminal's set lacks a character, what stands for it may be longer ("\u20AC" as
+// "EUR"): the lines are measured as written, so the box keeps its 79 columns and a plain line
+// its 78 at most.
 TEST_F(RefranodTest, EveryBoxLineIs79ColumnsInEveryLocale) {
     std::string part;
-    for (int i = 0; i < 7; i++)
-        part += "Qui\xE9n madruga, Dios le ayuda; ";
-    Strings({{1, part + "-"},
-             {2, part + "-"},
-             {3, part + "-"},
-             {4, part + "\n\tY al que no, \xA1tambi\xE9n!|aRefr\xE1n"},
-             {30000, "4"}});
+    for (int i = 0; i < 5; i++) // a counted string holds 255 bytes at most
+        part += "\x93Qui\xE9n madruga\x85\x94 \x97 Dios le ayuda, \x80 5; ";
+    WriteBytes(exe, BuildNeImage(
+                        StringTableImage({{1, part + "-"},
+                                          {2, part + "-"},
+                                          {3, part + "-"},
+                                          {4, part + "\n\tY al que no, \xA1tambi\xE9n!|aRefr\xE1n"},
+                                          {30000, "4"}})));
     std::vector<LocaleCase> cases = EveryKindOfLocale();
     for (const LocaleCase &c : cases) {
         std::vector<std::string> lines = SplitLines(Run({"/b"}, *c.locale).output);
-        ASSERT_GT(lines.size(), 14u) << c.locale->name;
+        ASSERT_GT(lines.size(), 16u) << c.locale->name;
         for (const std::string &line : lines)
             EXPECT_EQ(CountColumns(line, c.utf8), 79) << c.locale->name << ": " << line;
+        lines = SplitLines(Run({}, *c.locale).output);
+        ASSERT_GT(lines.size(), 12u) << c.locale->name;
+        for (const std::string &line : lines)
+            EXPECT_LE(CountColumns(line, c.utf8), 78) << c.locale->name << ": " << line;
     }
-    if (cases.size() < 4) GTEST_SKIP() << "localedef or a charmap is missing";
+    if (cases.size() < KindsOfLocale) GTEST_SKIP() << "localedef or a charmap is missing";
+}
+
+// Whether the text holds no control character but the line feed and the tab: nothing that a
+// terminal would take for a command.
+bool OnlyText(const std::string &text) {
+    for (unsigned char c : text) {
+        if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) return false;
+    }
+    return true;
+}
+
+// A module's text reaches the terminal as text: an escape or another control character, but
+// the line feed and the tab, is shown as a caret and a letter, never sent; in every mode and
+// every locale, with the lines measured as shown.
+TEST_F(RefranodTest, ControlCharactersOfAModuleAreShownNotSent) {
+    // A window title set, the screen cleared, a carriage return, a delete.
+    OneQuoteImage("Hola\x1B]0;titulo\x07 mundo\x1B[2J fin\r!\x7F");
+    const std::string shown = "Hola^[]0;titulo^G mundo^[[2J fin^M!^?";
+    EXPECT_EQ(Run({}).output, shown + "\n");
+    EXPECT_EQ(Run({"/l"}).output, shown + "\n%\n");
+    EXPECT_EQ(Run({"/b"}).output,
+              Top + Left + shown + Blanks(73 - int(shown.size())) + Right + Bottom);
+
+    OneQuoteImage(Repeated("Dos\x1B[31m rojo\x01, ", 14) + "\tfin");
+    std::vector<LocaleCase> cases = EveryKindOfLocale();
+    for (const LocaleCase &c : cases) {
+        const std::string &name = c.locale->name;
+        std::string list = Run({"/l"}, *c.locale).output;
+        EXPECT_TRUE(OnlyText(list)) << name << ": " << list;
+        EXPECT_TRUE(list.ends_with("\tfin\n%\n")) << name << ": " << list;
+        std::string plain = Run({}, *c.locale).output;
+        EXPECT_TRUE(OnlyText(plain)) << name << ": " << plain;
+        std::vector<std::string> lines = SplitLines(plain);
+        ASSERT_GT(lines.size(), 3u) << name;
+        for (const std::string &line : lines)
+            EXPECT_LE(CountColumns(line, c.utf8), 78) << name << ": " << line;
+        std::string box = Run({"/b"}, *c.locale, {"NO_COLOR=1"}).output;
+        EXPECT_TRUE(OnlyText(box)) << name << ": " << box;
+        for (const std::string &line : SplitLines(box))
+            EXPECT_EQ(CountColumns(line, c.utf8), 79) << name << ": " << line;
+    }
+    if (cases.size() < KindsOfLocale) GTEST_SKIP() << "localedef or a charmap is missing";
 }
 
 TEST_F(RefranodTest, ListDelimiters) {
@@ -511,6 +571,133 @@ TEST_F(RefranodTest, NothingFoundNamesTheInstalledPath) {
     }
 }
 
+// Every mode, the help's and the version's text, and a message of failure.
+const std::vector<std::string> EveryOutput[] = {{}, {"/b"}, {"/l"}, {"/?"}, {"--version"}};
+
+// An output that takes nothing: a device that is always full, or standard output closed. The
+// shell sets it up; exec leaves the program's own end to be seen.
+TEST_F(RefranodTest, AnOutputThatTakesNothingIsAFailureWithItsCause) {
+    OneQuote("Cita");
+    struct Case {
+        const char *redirection;
+        const char *cause;
+    };
+    const Case cases[] = {{">/dev/full", "No space left on device"},
+                          {">&-", "Bad file descriptor"},
+                          {">salida", nullptr}};
+    auto run = [&](const std::vector<std::string> &args, const char *redirection) {
+        std::string line = "cd " + ShellWord(dir.path) + " && export LC_ALL=C && exec ./refranod";
+        for (const std::string &arg : args)
+            line += " " + ShellWord(arg);
+        return RunShell(line + " " + redirection);
+    };
+    for (const Case &c : cases) {
+        for (const std::vector<std::string> &args : EveryOutput) {
+            ProcessResult result = run(args, c.redirection);
+            const std::string what =
+                std::string(c.redirection) + " " + (args.empty() ? "(none)" : args[0]);
+            if (c.cause == nullptr) {
+                EXPECT_EQ(result.status, 0) << what;
+                EXPECT_EQ(result.errors, "") << what;
+                continue;
+            }
+            EXPECT_EQ(result.status, 2) << what;
+            EXPECT_EQ(result.errors,
+                      "Error escribiendo la salida estandar: " + std::string(c.cause) + "\n")
+                << what;
+        }
+    }
+    // A message that cannot be written is a failure of its own too.
+    fs::remove(exe);
+    ProcessResult missing = run({}, ">/dev/full");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.errors, "Error escribiendo la salida estandar: No space left on device\n");
+}
+
+// A disk that fills while the list is written, as a limit on the size of the files the program
+// writes: past it, with its signal ignored, a write fails as on a full disk.
+TEST_F(RefranodTest, AListCutShortByAFullDiskIsAFailure) {
+    fs::copy_file(REFRANO_EXE_PATH, exe);
+    ProcessResult whole = Run({"/l"});
+    ASSERT_EQ(whole.status, 0);
+    constexpr int LimitKb = 32;
+    ASSERT_GT(whole.output.size(), size_t(2 * LimitKb * 1024)) << "the collection is too small";
+
+    const fs::path list = dir.path / "citas";
+    ProcessResult cut = RunShell("cd " + ShellWord(dir.path) + " && export LC_ALL=C && ulimit -f " +
+                                 std::to_string(LimitKb * 2) +
+                                 " && trap '' XFSZ && exec ./refranod /l >" + ShellWord(list));
+    EXPECT_EQ(cut.status, 2);
+    EXPECT_EQ(cut.errors, "Error escribiendo la salida estandar: File too large\n");
+    std::ifstream written(list, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_LT(text.size(), whole.output.size());
+    EXPECT_EQ(text, whole.output.substr(0, text.size()));
+}
+
+// The collection emptied in place while the list is written. The list is far longer than a
+// pipe holds: refranod waits on the full pipe, with most of the file unread, from its first
+// output to the moment the file has been emptied and the reading resumes; its next read meets
+// the cut. It says so and fails, after what it had listed; it never dies of SIGBUS.
+TEST_F(RefranodTest, ACollectionCutShortWhileListedIsAFailureNotACrash) {
+    constexpr int Quotes = 3000; // 720 KB, within what the fixture's 16-byte units place
+    std::map<int, std::string> strings = {{30000, std::to_string(Quotes)}};
+    for (int n = 1; n <= Quotes; n++)
+        strings[n] = "Cita " + std::to_string(n) + ": " + Repeated("palabra ", 28);
+    WriteBytes(exe, BuildNeImage(StringTableImage(strings)));
+    ProcessResult result = RunShell(
+        "cd " + ShellWord(dir.path) + " && export LC_ALL=C && " +
+        "{ ./refranod /l; echo $? >estado; } | { head -c 1 >/dev/null; : >REFRANO.EXE; cat; }");
+    EXPECT_EQ(result.status, 0);
+    std::ifstream status(dir.path / "estado");
+    std::string shown;
+    std::getline(status, shown);
+    EXPECT_EQ(shown, "2");
+    const std::string message = "\nError accediendo a ./REFRANO.EXE: fichero truncado\n";
+    EXPECT_TRUE(result.output.ends_with("\n%" + message))
+        << result.output.substr(result.output.size() - std::min<size_t>(result.output.size(), 200));
+    EXPECT_LT(result.output.size(), size_t(Quotes) * 240);
+}
+
+// A collection beside the program that is a link leading nowhere, dangling or round a loop, is
+// the file the user meant: the message names it, with its own failure, not the installed path.
+TEST_F(RefranodTest, ABrokenLinkBesideTheProgramIsTheFileTheMessageNames) {
+    struct Case {
+        const char *name;
+        void (*make)(const fs::path &exe);
+        const char *cause;
+    };
+    const Case cases[] = {
+        {"dangling", [](const fs::path &p) { fs::create_symlink(p.parent_path() / "nada", p); },
+         "No such file or directory"},
+        {"loop",
+         [](const fs::path &p) {
+             fs::create_symlink(p.parent_path() / "otro", p);
+             fs::create_symlink(p, p.parent_path() / "otro");
+         },
+         "Too many levels of symbolic links"},
+    };
+    ScratchDir elsewhere;
+    const fs::path link = elsewhere.path / "refranod";
+    fs::create_symlink(program, link);
+    for (const Case &c : cases) {
+        fs::remove(exe);
+        fs::remove(dir.path / "otro");
+        c.make(exe);
+        const std::string message = "Error accediendo a " + exe.string() + ": " + c.cause + "\n";
+        for (const std::vector<std::string> &args : Modes) {
+            ProcessResult result = Run(args);
+            EXPECT_EQ(result.output, message) << c.name;
+            EXPECT_EQ(result.status, 2) << c.name;
+        }
+        // Started through a link from elsewhere, the program's own folder is the one looked in.
+        EXPECT_EQ(RunAs(link.string(), link, {}).output,
+                  "Error accediendo a " + (fs::canonical(dir.path) / "REFRANO.EXE").string() +
+                      ": " + c.cause + "\n")
+            << c.name;
+    }
+}
+
 // A file that breaks the collection's rules must still end.
 TEST_F(RefranodTest, EveryEntryContinuedStillEnds) {
     Strings({{1, "a-"}, {2, "b-"}, {3, "c-"}, {30000, "3"}});
@@ -548,7 +735,7 @@ TEST_F(RefranodTest, CountsBeyondTheEntriesGiveEmptyQuotes) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output.substr(0, 8), "Una\n%\n\n%");
     EXPECT_EQ(SplitLines(result.output).size(), 2u * 32767u); // the largest count, whole
-    Strings({{1, "Una"}, {30000, "65538"}}); // its low 16 bits: 2
+    Strings({{1, "Una"}, {30000, "65538"}});                  // its low 16 bits: 2
     EXPECT_EQ(Run({"/l"}).output, "Una\n%\n\n%\n");
 }
 

@@ -49,12 +49,12 @@ Command InLocale(Command command, const TestLocale &locale) {
 
 // Made in a folder of its own and renamed into place, so that test programs running at the
 // same time never see half a locale.
-const TestLocale *MadeLocale(const std::string &charmap) {
+const TestLocale *MadeLocale(const std::string &charmap, const std::string &language) {
     static std::map<std::string, std::unique_ptr<TestLocale>> made;
-    auto found = made.find(charmap);
+    const std::string name = language + "." + charmap;
+    auto found = made.find(name);
     if (found != made.end()) return found->second.get();
 
-    const std::string name = "es_ES." + charmap;
     const fs::path folder =
         fs::temp_directory_path() / ("refrano-test-locales-" + std::to_string(getuid()));
     const fs::path locale = folder / name;
@@ -63,12 +63,12 @@ const TestLocale *MadeLocale(const std::string &charmap) {
         fs::exists("/usr/share/i18n/charmaps/" + charmap + ".gz")) {
         fs::create_directories(folder, ignored);
         const fs::path partial = folder / (name + ".part-" + std::to_string(getpid()));
-        // -c: the Spanish locale names characters this charmap lacks; the rest is made.
-        RunProcess({.argv = {"localedef", "-c", "-i", "es_ES", "-f", charmap, partial.string()}});
+        // -c: the language names characters this charmap lacks; the rest is made.
+        RunProcess({.argv = {"localedef", "-c", "-i", language, "-f", charmap, partial.string()}});
         if (fs::exists(partial / "LC_CTYPE")) fs::rename(partial, locale, ignored);
         fs::remove_all(partial, ignored);
     }
     std::unique_ptr<TestLocale> result;
     if (fs::exists(locale / "LC_CTYPE")) result.reset(new TestLocale{name, folder.string()});
-    return (made[charmap] = std::move(result)).get();
+    return (made[name] = std::move(result)).get();
 }

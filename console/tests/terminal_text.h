@@ -23,6 +23,7 @@ struct TestLocale {
 // contradict it.
 Command InLocale(Command command, const TestLocale &locale);
 
-// Spanish in that character set, made with localedef once for all the tests of this user and
-// kept; nullptr when localedef or the character map is missing.
-const TestLocale *MadeLocale(const std::string &charmap);
+// The language (Spanish unless said) in that character set, made with localedef once for all
+// the tests of this user and kept; nullptr when localedef or the character map is missing.
+// glibc's Spanish cannot be made in ASCII; its English can.
+const TestLocale *MadeLocale(const std::string &charmap, const std::string &language = "es_ES");

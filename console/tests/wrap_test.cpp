@@ -230,6 +230,37 @@ TEST(PutText, WithoutAConverterEveryCharacterOutsideAsciiIsAQuestionMark) {
     EXPECT_EQ(text, "ni?o ?!?");
 }
 
+// Every control character but the tab and the line feed is shown, wherever it stands in the
+// text (the text is looked at eight bytes at a time), in both encodings; the characters at
+// the edges of printable ASCII go out as they are.
+TEST(PutText, ControlCharactersAreShownAsCaretAndLetter) {
+    struct Case {
+        char byte;
+        std::string shown;
+    };
+    // The bytes beside the tab and the line feed, and beside the blank and the delete, too.
+    const Case cases[] = {{'\x01', "^A"}, {'\a', "^G"},   {'\b', "^H"},   {'\v', "^K"},
+                          {'\r', "^M"},   {'\x1B', "^["}, {'\x1F', "^_"}, {'\x7F', "^?"},
+                          {' ', " "},     {'~', "~"},     {'\t', "\t"},   {'\n', "\n"}};
+    for (bool utf8 : {false, true}) {
+        for (const Case &c : cases) {
+            for (size_t at = 0; at < 17; at++) {
+                std::string text(17, 'a');
+                text[at] = c.byte;
+                std::string expected = text.substr(0, at) + c.shown + text.substr(at + 1);
+                EXPECT_EQ(Capture(utf8,
+                                  [&](ConsoleOutput *out) {
+                                      PutText(out, text.data(), text.size());
+                                      EXPECT_EQ(TextColumns(out, text.data(), text.size()),
+                                                expected.size());
+                                  }),
+                          expected)
+                    << int(c.byte) << " at " << at;
+            }
+        }
+    }
+}
+
 TEST(FinishBoxLine, BlanksOnlyWhileThereIsRoom) {
     auto finish = [](int16_t column) {
         return Capture(false, [&](ConsoleOutput *out) { FinishBoxLine(out, LineWidth, column); });
