@@ -82,14 +82,16 @@ const ProfileText *KnownProfileText(const std::string &path) {
 }
 
 // A file that could not be read whole is never rewritten: what was not read would be lost.
-bool WriteProfileValue(const std::string &path, std::string_view section, std::string_view key,
-                       std::string_view value) {
+bool WriteProfileValue(const std::string &path, std::string_view section,
+                       std::optional<std::string_view> key, std::optional<std::string_view> value) {
     KnownProfile &p = Current(path);
     if (p.read != FileReadResult::Read && p.read != FileReadResult::Missing) return false;
     if (!MayReplaceFile(path)) return false;
     // The program writes its placement each time the window changes; the same bytes again
     // would cost a synced rewrite of the file for nothing.
-    if (!SetProfileValue(p.text, section, key, value)) return true;
+    bool changed = key && value ? SetProfileValue(p.text, section, *key, *value)
+                                : RemoveFromProfile(p.text, section, key);
+    if (!changed) return true;
     p.read = FileReadResult::Read;
     p.pending = true;
     return Holding > 0 || Replace(path, p);

@@ -23,9 +23,10 @@
 // The text of the file, pending writes included; none when it is missing or cannot be read.
 const ProfileText *KnownProfileText(const std::string &path);
 
-// Sets the key in the file, creating it, its section and the key as needed.
-bool WriteProfileValue(const std::string &path, std::string_view section, std::string_view key,
-                       std::string_view value);
+// Sets the key in the file, creating it, its section and the key as needed; with no value it
+// removes the key, and with no key the section. Removing what is not there succeeds.
+bool WriteProfileValue(const std::string &path, std::string_view section,
+                       std::optional<std::string_view> key, std::optional<std::string_view> value);
 
 // Writes made from now on are held until WritePendingProfiles; holding nests.
 void HoldProfileWrites();
