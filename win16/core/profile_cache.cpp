@@ -69,6 +69,7 @@ void Read(const std::string &path, KnownProfile &p) {
     int64_t started = NowNs();
     std::string bytes;
     FileReadResult before = p.read;
+    p.text = {}; // the old version's index goes before the new one is made
     p.read = ReadFileUpTo(path, MaxProfileBytes, &bytes, &p.identity);
     p.settled = !p.identity || started - p.identity->modifiedNs > TimeStampTickNs;
     p.text = ParseProfileText(std::move(bytes));
