@@ -5,6 +5,7 @@
 #include "profile_cache.h"
 #include "profile_path.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
