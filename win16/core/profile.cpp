@@ -64,12 +64,17 @@ int16_t Copy(std::string_view text, LPSTR buffer, int16_t size) {
     return static_cast<int16_t>(n);
 }
 
-// Each name with its terminator, and one more after the last; the count leaves that one out.
-// When they do not fit, the last name is cut and two terminators end the buffer.
-int16_t CopyKeyNames(const ProfileSection &section, LPSTR buffer, int16_t size) {
+// The names of the section's keys, each with its terminator; an empty name would end the list.
+std::string KeyNames(const ProfileSection &section) {
     std::string names;
     for (const ProfileKey &key : section.keys)
         if (!key.name.empty()) names += key.name + '\0';
+    return names;
+}
+
+// The names, and one more terminator after the last; the count leaves that one out. When they
+// do not fit, the last name is cut and two terminators end the buffer.
+int16_t CopyNames(const std::string &names, LPSTR buffer, int16_t size) {
     if (names.size() < static_cast<size_t>(size)) {
         memcpy(buffer, names.data(), names.size());
         buffer[names.size()] = '\0';
@@ -110,7 +115,8 @@ int16_t WINAPI GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaul
     if (!key) {
         const ProfileText *text = KnownText(file);
         const ProfileSection *keys = text ? FindProfileSection(*text, Name(section)) : nullptr;
-        if (keys && !keys->keys.empty()) return CopyKeyNames(*keys, buffer, size);
+        std::string names = keys ? KeyNames(*keys) : "";
+        if (!names.empty()) return CopyNames(names, buffer, size);
         return Copy(DefaultText(defaultValue), buffer, size);
     }
     std::optional<std::string> value = LookUp(section, key, file);

@@ -75,7 +75,9 @@ const char HandEditedFile[] = "[Config]\n"
                               "Cinco = 5\n"
                               "\n"
                               "[SinClaves]\n"
-                              "; nada\n";
+                              "; nada\n"
+                              "[SinNombres]\n"
+                              "=sin nombre\n";
 
 TEST_F(ProfileTest, ReadsAsWindowsAnswers) {
     using namespace std::string_literals;
@@ -113,6 +115,7 @@ TEST_F(ProfileTest, ReadsAsWindowsAnswers) {
         {"Lista", nullptr, "", 2, "\0\0"s, 0},
         {"Lista", nullptr, "", 1, "\0"s, 0},
         {"SinClaves", nullptr, "ninguna  ", 80, "ninguna\0"s, 7},
+        {"SinNombres", nullptr, "ninguna", 80, "ninguna\0"s, 7},
         {"Falta", nullptr, "ninguna", 80, "ninguna\0"s, 7},
         // No section: nothing, whatever the default.
         {nullptr, "Nombre", "<default>", 80, "\0"s, 0},
