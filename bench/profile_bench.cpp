@@ -53,6 +53,6 @@ void SaveFullHistory(benchmark::State &state) {
     }
     DestroyWindow(window);
 }
-BENCHMARK(SaveFullHistory)->Arg(0)->Arg(1 << 20)->Arg(8 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveFullHistory)->Arg(0)->Arg(1 << 20)->Arg(3 << 20)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,5 +1,5 @@
 // Fuzzing the layer's profile text: the input's first three lines are a section, a key and a
-// value, looked up and set in the rest, the file's text.
+// value, looked up, set and removed in the rest, the file's text.
 #include "profile_text.h"
 
 #include <cstdint>
@@ -25,9 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     SetProfileValue(edited, section, key, value);
     FindProfileValue(edited, section, key);
     // An edit keeps the look-ups up to date from its own lines: they must be those of a new parse.
-    ProfileText parsed = ParseProfileText(edited.bytes);
-    if (edited.values != parsed.values || edited.utf8 != parsed.utf8 ||
-        edited.textStart != parsed.textStart)
-        __builtin_trap();
+    ProfileText removedKey = profile, removedSection = profile;
+    RemoveFromProfile(removedKey, section, key);
+    RemoveFromProfile(removedSection, section, std::nullopt);
+    for (const ProfileText *text : {&edited, &removedKey, &removedSection}) {
+        ProfileText parsed = ParseProfileText(text->bytes);
+        if (text->sections != parsed.sections || text->utf8 != parsed.utf8 ||
+            text->textStart != parsed.textStart)
+            __builtin_trap();
+    }
     return 0;
 }

@@ -105,15 +105,26 @@ void RemoveIfLeftover(int folderFd, const char *name, time_t now) {
 
 } // namespace
 
+// Opening a device can act on it, and opening a FIFO waits for a writer: what is no regular
+// file is not opened, and the open does not wait should it become one in between.
 FileReadResult ReadFileUpTo(const std::string &path, size_t limit, std::string *bytes,
                             std::optional<FileIdentity> *identity) {
     bytes->clear();
     identity->reset();
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? FileReadResult::Missing : FileReadResult::Failed;
-    FileReadResult result = FileReadResult::Read;
     struct stat st;
-    if (fstat(fd, &st) == 0) *identity = IdentityFrom(st);
+    if (stat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? FileReadResult::Missing : FileReadResult::Failed;
+    *identity = IdentityFrom(st);
+    if (!S_ISREG(st.st_mode)) return FileReadResult::NotRegular;
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? FileReadResult::Missing : FileReadResult::Failed;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return FileReadResult::NotRegular;
+    }
+    *identity = IdentityFrom(st);
+    bytes->reserve(std::min(static_cast<size_t>(st.st_size), limit));
+    FileReadResult result = FileReadResult::Read;
     char chunk[65536];
     for (;;) {
         ssize_t n = read(fd, chunk, sizeof chunk);
@@ -140,7 +151,8 @@ std::optional<FileIdentity> IdentityOf(const std::string &path) {
 bool MayReplaceFile(const std::string &path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return errno == ENOENT;
-    return (st.st_mode & 0222) != 0 && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+    return S_ISREG(st.st_mode) && (st.st_mode & 0222) != 0 &&
+           faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 bool ReplaceFileDurably(const std::string &path, std::string_view bytes, FileIdentity *written) {

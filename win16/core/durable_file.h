@@ -14,7 +14,7 @@
 #include <string_view>
 #include <sys/types.h>
 
-enum class FileReadResult { Read, Missing, TooLarge, Failed };
+enum class FileReadResult { Read, Missing, TooLarge, NotRegular, Failed };
 
 // What tells one version of a file from the next without reading it.
 struct FileIdentity {
@@ -26,7 +26,9 @@ struct FileIdentity {
 };
 
 // Reads the file into bytes. Missing: it does not exist (bytes empty). TooLarge: it holds more
-// than limit bytes, and bytes holds the first limit. Failed: it exists but cannot be read.
+// than limit bytes, and bytes holds the first limit. NotRegular: what the path names is no
+// regular file (a folder, a device, a FIFO, a socket), and is not opened, or not read when it
+// became one while it was opened, which never waits. Failed: it exists but cannot be read.
 // identity is the version read, none when the file is missing.
 FileReadResult ReadFileUpTo(const std::string &path, size_t limit, std::string *bytes,
                             std::optional<FileIdentity> *identity);
@@ -35,7 +37,8 @@ FileReadResult ReadFileUpTo(const std::string &path, size_t limit, std::string *
 std::optional<FileIdentity> IdentityOf(const std::string &path);
 
 // False when the file exists and is read-only: no write permission for anyone, as the
-// read-only attribute was on Windows (root too is refused), or none for this user.
+// read-only attribute was on Windows (root too is refused), or none for this user; or when it
+// is no regular file, which a replacement would destroy.
 bool MayReplaceFile(const std::string &path);
 
 // Writes bytes to a temporary file, syncs it and renames it over path, creating the missing

@@ -15,7 +15,7 @@ int main(int argc, char **argv) {
     if (!Win16StartHost(argc, argv)) return 1;
     HINSTANCE instance = Win16LoadProgramInstance(program, Win16EmbeddedImage());
     if (!instance) {
-        fprintf(stderr, "%s: the program's resources are damaged\n", program);
+        fprintf(stderr, "%s: los recursos del programa están dañados\n", program);
         return 1;
     }
     std::string commandLine;

@@ -92,6 +92,7 @@ HINSTANCE Win16LoadProgramInstance(const char *program, std::span<const uint8_t>
             found == ModuleFile::SameAsBuiltIn ? builtIn : std::span<const uint8_t>(fileImage));
         if (instance) return instance;
     }
-    fprintf(stderr, "%s: %s is not a valid module; using the one built in\n", program, path);
+    fprintf(stderr, "%s: %s no es un módulo válido; se usa la copia que el programa lleva dentro\n",
+            program, path);
     return Win16LoadInstance(builtIn);
 }

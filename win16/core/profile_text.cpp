@@ -4,6 +4,8 @@
 #include "ansi_text.h"
 #include "letter_case.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr size_t None = std::string::npos;
@@ -15,11 +17,10 @@ struct LineSpan {
 
 bool NextLine(std::string_view bytes, size_t *pos, LineSpan *line) {
     if (*pos >= bytes.size()) return false;
-    size_t lf = bytes.find('\n', *pos);
+    size_t eol = std::min(bytes.find_first_of("\r\n", *pos), bytes.size());
     line->start = *pos;
-    line->end = lf == None ? bytes.size() : lf + 1;
-    line->textEnd = lf == None ? bytes.size() : lf;
-    if (lf != None && lf > *pos && bytes[lf - 1] == '\r') --line->textEnd;
+    line->textEnd = eol;
+    line->end = bytes.compare(eol, 2, "\r\n") == 0 ? eol + 2 : std::min(eol + 1, bytes.size());
     *pos = line->end;
     return true;
 }
@@ -35,7 +36,7 @@ struct ParsedLine {
 };
 
 bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
+    return c == ' ' || c == '\t';
 }
 
 std::string_view Trim(std::string_view s) {
@@ -66,28 +67,34 @@ bool SameName(const ProfileText &profile, std::string_view onDisk, std::string_v
     return SameIgnoringCase(AsAnsi(profile, onDisk), wanted);
 }
 
-// Where a key lies in the file, or where it would go.
+// Where a key lies in the file, or where it would go; with no key, where its section ends.
 struct KeyPlace {
     bool sectionFound = false;
     LineSpan lastKey; // the section's last key line, else its header
     std::optional<LineSpan> key;
-    LineSpan lastLine; // of the file
+    LineSpan lastLine;               // of the file
+    size_t sectionStart, sectionEnd; // its header, and the next one or the end of the file
 };
 
-KeyPlace LocateKey(const ProfileText &profile, std::string_view section, std::string_view key) {
-    KeyPlace place;
+KeyPlace LocateKey(const ProfileText &profile, std::string_view section,
+                   std::optional<std::string_view> key) {
+    KeyPlace place{};
     LineSpan span{profile.textStart, profile.textStart, profile.textStart};
     place.lastLine = span;
+    place.sectionEnd = profile.bytes.size();
     for (size_t pos = profile.textStart; NextLine(profile.bytes, &pos, &span);) {
         place.lastLine = span;
         ParsedLine line = ParseLine(profile.bytes, span);
         if (line.kind == LineKind::Section) {
-            if (place.sectionFound) break;
+            if (place.sectionFound) {
+                place.sectionEnd = span.start;
+                break;
+            }
             if (SameName(profile, line.name, section))
-                place.sectionFound = true, place.lastKey = span;
+                place.sectionFound = true, place.lastKey = span, place.sectionStart = span.start;
         } else if (place.sectionFound && line.kind == LineKind::Key) {
             place.lastKey = span;
-            if (SameName(profile, line.name, key)) {
+            if (key && SameName(profile, line.name, *key)) {
                 place.key = span;
                 break;
             }
@@ -98,8 +105,9 @@ KeyPlace LocateKey(const ProfileText &profile, std::string_view section, std::st
 
 // The line end the file already uses, so that added lines look like the others.
 std::string_view LineEnd(std::string_view bytes) {
-    size_t lf = bytes.find('\n');
-    return lf != None && lf > 0 && bytes[lf - 1] == '\r' ? "\r\n" : "\n";
+    size_t eol = bytes.find_first_of("\r\n");
+    if (eol == None || bytes[eol] == '\n') return "\n";
+    return bytes.compare(eol, 2, "\r\n") == 0 ? "\r\n" : "\r";
 }
 
 std::string AsUtf8(const ProfileText &profile, size_t from, size_t to) {
@@ -114,30 +122,35 @@ std::string Lowered(std::string_view name) {
     return lower;
 }
 
-using SectionKeys = std::map<std::string, std::string>;
+// Takes a key into its section unless one of that name is there already.
+void AddKey(ProfileSection &section, std::string name, std::string value) {
+    auto [at, added] = section.keyIndex.try_emplace(Lowered(name), section.keys.size());
+    if (added) section.keys.push_back({std::move(name), std::move(value)});
+}
 
 // As a look-up through the file finds them: a section's keys are those up to the next section
 // header, and a section or key seen before hides a later one of the same name. The lines from
 // `from` up to `to` are taken into the index, after those before them left it with the keys of
 // a section (or of none, a repeated one). False when one of them is a section header.
-bool IndexLines(ProfileText &profile, size_t from, size_t to, SectionKeys *keys) {
+bool IndexLines(ProfileText &profile, size_t from, size_t to, ProfileSection *keys) {
     bool noHeader = true;
     LineSpan span;
     for (size_t pos = from; pos < to && NextLine(profile.bytes, &pos, &span);) {
         ParsedLine line = ParseLine(profile.bytes, span);
         if (line.kind == LineKind::Section) {
-            auto [section, added] = profile.values.try_emplace(Lowered(AsAnsi(profile, line.name)));
+            auto [section, added] =
+                profile.sections.try_emplace(Lowered(AsAnsi(profile, line.name)));
             keys = added ? &section->second : nullptr;
             noHeader = false;
         } else if (keys && line.kind == LineKind::Key) {
-            keys->try_emplace(Lowered(AsAnsi(profile, line.name)), AsAnsi(profile, line.value));
+            AddKey(*keys, AsAnsi(profile, line.name), AsAnsi(profile, line.value));
         }
     }
     return noHeader;
 }
 
 void IndexValues(ProfileText &profile) {
-    profile.values.clear();
+    profile.sections.clear();
     IndexLines(profile, profile.textStart, profile.bytes.size(), nullptr);
 }
 
@@ -176,16 +189,35 @@ bool IndexEdit(ProfileText &profile, const KeyPlace &place, const Edit &edit,
                std::string_view section, std::string_view key) {
     size_t editEnd = edit.from + edit.text.size();
     bool atFileEnd = editEnd == profile.bytes.size();
-    SectionKeys *keys = place.sectionFound ? &profile.values[Lowered(section)] : nullptr;
+    ProfileSection *keys = place.sectionFound ? &profile.sections[Lowered(section)] : nullptr;
     if (!place.key) return IndexLines(profile, edit.from, editEnd, keys) || atFileEnd;
-    if (edit.text.find('\n') != None) return false;
+    if (edit.text.find_first_of("\r\n") != None) return false;
     LineSpan span;
     size_t pos = edit.from;
     NextLine(profile.bytes, &pos, &span);
     ParsedLine line = ParseLine(profile.bytes, span);
-    std::string name = Lowered(AsAnsi(profile, line.name));
-    if (line.kind != LineKind::Key || name != Lowered(key)) return false;
-    (*keys)[name] = AsAnsi(profile, line.value);
+    std::string name = AsAnsi(profile, line.name);
+    if (line.kind != LineKind::Key || Lowered(name) != Lowered(key)) return false;
+    auto known = keys->keyIndex.find(Lowered(name));
+    if (known == keys->keyIndex.end()) return false;
+    keys->keys[known->second] = {std::move(name), AsAnsi(profile, line.value)};
+    return true;
+}
+
+// Puts the edit into the bytes; a file from Windows becomes UTF-8 whole, once. False when the
+// bytes already say so.
+bool Apply(ProfileText &profile, const Edit &edit) {
+    if (!profile.utf8) {
+        std::string updated = profile.bytes.substr(0, profile.textStart) +
+                              AsUtf8(profile, profile.textStart, edit.from) + edit.text +
+                              AsUtf8(profile, edit.to, profile.bytes.size());
+        if (updated == profile.bytes) return false;
+        profile.bytes = std::move(updated);
+        profile.utf8 = true;
+        return true;
+    }
+    if (profile.bytes.compare(edit.from, edit.to - edit.from, edit.text) == 0) return false;
+    profile.bytes.replace(edit.from, edit.to - edit.from, edit.text);
     return true;
 }
 
@@ -200,30 +232,38 @@ ProfileText ParseProfileText(std::string bytes) {
     return profile;
 }
 
+const ProfileSection *FindProfileSection(const ProfileText &profile, std::string_view section) {
+    auto found = profile.sections.find(Lowered(section));
+    return found == profile.sections.end() ? nullptr : &found->second;
+}
+
 std::optional<std::string> FindProfileValue(const ProfileText &profile, std::string_view section,
                                             std::string_view key) {
-    auto keys = profile.values.find(Lowered(section));
-    if (keys == profile.values.end()) return std::nullopt;
-    auto value = keys->second.find(Lowered(key));
-    if (value == keys->second.end()) return std::nullopt;
-    return value->second;
+    const ProfileSection *keys = FindProfileSection(profile, section);
+    if (!keys) return std::nullopt;
+    auto found = keys->keyIndex.find(Lowered(key));
+    if (found == keys->keyIndex.end()) return std::nullopt;
+    return keys->keys[found->second].value;
 }
 
 bool SetProfileValue(ProfileText &profile, std::string_view section, std::string_view key,
                      std::string_view value) {
     KeyPlace place = LocateKey(profile, section, key);
     Edit edit = EditFor(profile, place, section, key, value);
-    if (!profile.utf8) {
-        // A file from Windows becomes UTF-8 whole, once, and is indexed anew.
-        std::string updated = profile.bytes.substr(0, profile.textStart) +
-                              AsUtf8(profile, profile.textStart, edit.from) + edit.text +
-                              AsUtf8(profile, edit.to, profile.bytes.size());
-        if (updated == profile.bytes) return false;
-        profile = ParseProfileText(std::move(updated));
-        return true;
-    }
-    if (profile.bytes.compare(edit.from, edit.to - edit.from, edit.text) == 0) return false;
-    profile.bytes.replace(edit.from, edit.to - edit.from, edit.text);
-    if (!IndexEdit(profile, place, edit, section, key)) IndexValues(profile);
+    bool inPlace = profile.utf8; // else the whole file changes, and is indexed anew
+    if (!Apply(profile, edit)) return false;
+    if (!inPlace || !IndexEdit(profile, place, edit, section, key)) IndexValues(profile);
+    return true;
+}
+
+// Removing lines can show a repeated section or key that they hid: the file is indexed anew.
+bool RemoveFromProfile(ProfileText &profile, std::string_view section,
+                       std::optional<std::string_view> key) {
+    KeyPlace place = LocateKey(profile, section, key);
+    if (!place.sectionFound || (key && !place.key)) return false;
+    Edit edit = key ? Edit{place.key->start, place.key->end, ""}
+                    : Edit{place.sectionStart, place.sectionEnd, ""};
+    if (!Apply(profile, edit)) return false;
+    IndexValues(profile);
     return true;
 }

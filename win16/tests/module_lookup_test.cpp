@@ -77,7 +77,8 @@ TEST_F(ModuleLookupTest, AFileOfTheBuiltInSizeThatDiffersIsRead) {
 // Whatever stands in the module's place, the program starts on its own copy and says why once.
 TEST_F(ModuleLookupTest, AFileThatIsNoModuleGivesTheBuiltInImageAndOneLine) {
     const std::string line =
-        dir / "prueba" + ": " + file + " is not a valid module; using the one built in\n";
+        dir / "prueba" + ": " + file +
+        " no es un módulo válido; se usa la copia que el programa lleva dentro\n";
     struct Case {
         const char *name;
         void (*make)(const ScratchDir &d, const std::string &p);

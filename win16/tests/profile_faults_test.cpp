@@ -7,6 +7,10 @@
 
 #include <csignal>
 #include <random>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -59,15 +63,118 @@ TEST_F(ProfileTest, LongLinesWithoutFinalNewline) {
     EXPECT_EQ(GetPrivateProfileInt("Config", "SecsOculto", 0, "PRUEBA.INI"), 9u);
 }
 
+// The user is told once that nothing will be kept there, however often the program asks.
 TEST_F(ProfileTest, HugeFileIsReadInPartAndNeverRewritten) {
     std::string head = "[Config]\nSecsVisible=4\n";
     std::string huge = head + std::string(33u << 20, '\n') + "[Late]\nk=1\n";
     WriteIni(huge);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(GetPrivateProfileInt("Config", "SecsVisible", 10, "PRUEBA.INI"), 4u);
     EXPECT_EQ(ReadValue("Late", "k"), "<default>");
     EXPECT_FALSE(WritePrivateProfileString("Config", "SecsVisible", "5", "PRUEBA.INI"));
+    EXPECT_FALSE(WritePrivateProfileString("Config", "Sonido", "Pitido", "PRUEBA.INI"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "prueba: " + ini +
+                  " es demasiado grande (más de 4 MB); se lee solo el principio y no se guardará "
+                  "nada en él\n");
     EXPECT_EQ(IniBytes(), huge);
     EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"PRUEBA.INI"});
+}
+
+std::string NotRegularLine(const std::string &path) {
+    return "prueba: " + path +
+           " no es un archivo normal; se usan los valores predeterminados y no se guardará nada "
+           "en él\n";
+}
+
+// Something that is no regular file, in the file's place or at the end of its link.
+struct NotAFile {
+    const char *what;
+    bool (*make)(const std::string &path); // false when this user cannot make one
+};
+
+bool MakeSocket(const std::string &path) {
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    bool made = bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    close(fd);
+    return made;
+}
+
+// A device of the test's own, as /dev/null is: one that a faulty write would replace costs the
+// machine nothing. Who may not make one links to /dev/null, which no faulty write of theirs can
+// replace; root, who could, does without the case.
+bool MakeDevice(const std::string &path) {
+    if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) return true;
+    return geteuid() != 0 && symlink("/dev/null", path.c_str()) == 0;
+}
+
+const NotAFile NotFiles[] = {
+    {"FIFO", [](const std::string &p) { return mkfifo(p.c_str(), 0600) == 0; }},
+    {"socket", MakeSocket},
+    {"device", MakeDevice},
+    {"folder", [](const std::string &p) { return mkdir(p.c_str(), 0700) == 0; }},
+    {"link to a FIFO",
+     [](const std::string &p) {
+         return mkfifo((p + ".fifo").c_str(), 0600) == 0 &&
+                symlink((p + ".fifo").c_str(), p.c_str()) == 0;
+     }},
+};
+
+// What a path names, through its links.
+mode_t TypeOf(const std::string &path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
+// A FIFO would hold the open for good, a write would put a regular file in the device's place:
+// a writer of its own, that must end by itself, with the one line, and leave the thing as it was.
+TEST_F(ProfileTest, WhatIsNoRegularFileIsLeftAloneWithOneLine) {
+    std::filesystem::create_directories(folder);
+    for (const NotAFile &thing : NotFiles) {
+        if (!thing.make(ini)) continue;
+        mode_t type = TypeOf(ini);
+        ProcessResult r =
+            RunProcess({.argv = {PROFILE_WRITER, "once", ini, "Config", "SecsVisible", "5"}},
+                       Streams::Apart, 5000);
+        EXPECT_FALSE(r.timedOut) << thing.what;
+        EXPECT_EQ(r.status, 1) << thing.what;
+        EXPECT_EQ(r.errors, NotRegularLine(ini)) << thing.what;
+        EXPECT_EQ(TypeOf(ini), type) << thing.what;
+        std::filesystem::remove_all(ini);
+        std::filesystem::remove(ini + ".fifo");
+        EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{}) << thing.what;
+    }
+}
+
+// A file that this user may not read: defaults, and the same one line.
+TEST_F(ProfileTest, AnUnreadableFileIsToldOf) {
+    WriteIni("[Config]\nSecsVisible=3\n");
+    std::filesystem::permissions(ini, std::filesystem::perms::none);
+    std::vector<std::string> argv = {
+        PROFILE_WRITER, "once", ini, "Config", "SecsVisible", "5", "--bound-by-permissions"};
+    ProcessResult r = RunProcess({.argv = argv});
+    std::filesystem::permissions(ini, std::filesystem::perms::owner_read |
+                                          std::filesystem::perms::owner_write);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errors, "prueba: no se puede leer " + ini +
+                            "; se usan los valores predeterminados y no se guardará nada en él\n");
+    EXPECT_EQ(IniBytes(), "[Config]\nSecsVisible=3\n");
+}
+
+// The program goes on with its defaults, and is told once.
+TEST_F(ProfileTest, WhatIsNoRegularFileGivesDefaultsAndOneLine) {
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(MakeSocket(ini));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ReadValue("Config", "Sonido"), "<default>");
+    EXPECT_FALSE(WritePrivateProfileString("Config", "Sonido", "Pitido", "PRUEBA.INI"));
+    EXPECT_FALSE(WritePrivateProfileString("Config", nullptr, nullptr, "PRUEBA.INI"));
+    EXPECT_EQ(GetPrivateProfileInt("Config", "SecsVisible", 10, "PRUEBA.INI"), 10u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), NotRegularLine(ini));
+    EXPECT_EQ(TypeOf(ini), static_cast<mode_t>(S_IFSOCK));
 }
 
 TEST_F(ProfileTest, UnreadableFileGivesDefaultsAndIsNotReplaced) {

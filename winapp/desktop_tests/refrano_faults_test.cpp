@@ -1,12 +1,15 @@
 // refrano's settings file as a hostile world leaves it: the program killed at random moments
-// while it writes, a file that is a symbolic link, a read-only file, and one that an editor
-// began with a byte order mark.
+// while it writes, a file that is a symbolic link, a read-only file, one that an editor began
+// with a byte order mark, and what cannot keep the settings.
 #include "refrano_desktop.h"
 #include "test_seed.h"
 
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <set>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -189,6 +192,70 @@ TEST_F(RefranoFaultsTest, AByteOrderMarkBeforeTheFirstSection) {
     EXPECT_EQ(Section(text, "PosVentana").size(), 3u) << text;
     EXPECT_EQ(Section(text, "Config").size(), 2u) << text;
     EXPECT_EQ(Section(text, "Ultimas citas").size(), 1u) << text;
+}
+
+// How many times the text holds the line.
+int Count(const std::string &text, const std::string &line) {
+    int n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+        ++n;
+    return n;
+}
+
+// What is no settings file, or one too large to keep, in the file's place: the program starts on
+// what it can read, says why once, ends on SIGTERM (a FIFO once held it in its open for good),
+// and leaves the thing as it was.
+TEST_F(RefranoFaultsTest, WhatCannotKeepTheSettingsIsLeftAloneAndToldOfOnce) {
+    const std::string notAFile = " no es un archivo normal; se usan los valores predeterminados y "
+                                 "no se guardará nada en él\n";
+    const std::string tooLarge = " es demasiado grande (más de 4 MB); se lee solo el principio y "
+                                 "no se guardará nada en él\n";
+    const std::string huge =
+        "[Config]\nSecsVisible=1\nSecsOculto=600\n; " + std::string(50u << 20, '-') + "\n";
+    struct Case {
+        const char *what;
+        std::function<bool(const std::string &path)> make; // false: this user cannot make one
+        const std::string &said;
+    } cases[] = {
+        {"FIFO", [](const std::string &p) { return mkfifo(p.c_str(), 0600) == 0; }, notAFile},
+        // A device of the test's own; who may not make one links to /dev/null, which no faulty
+        // write of theirs can replace. Root, who could, does without the case.
+        {"link to a device",
+         [this](const std::string &p) {
+             std::string device = *scratch / "device";
+             if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+                 if (geteuid() == 0) return false;
+                 device = "/dev/null";
+             }
+             return symlink(device.c_str(), p.c_str()) == 0;
+         },
+         notAFile},
+        {"50 MB file",
+         [&huge](const std::string &p) {
+             WriteProfile(p, huge);
+             return true;
+         },
+         tooLarge},
+    };
+    for (const Case &c : cases) {
+        fs::remove_all(ProfileFolder());
+        fs::create_directories(ProfileFolder());
+        if (!c.make(ProfilePath())) continue;
+        struct stat before {};
+        ASSERT_EQ(stat(ProfilePath().c_str(), &before), 0) << c.what;
+        Started &p = StartShown();
+        kill(p.pid, SIGTERM);
+        EXPECT_EQ(WaitForExit(p, 5000), 0) << c.what;
+        EXPECT_EQ(Count(p.Output(), "refrano: " + ProfilePath() + c.said), 1) << c.what << ":\n"
+                                                                              << p.Output();
+        struct stat after {};
+        ASSERT_EQ(stat(ProfilePath().c_str(), &after), 0) << c.what;
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT) << c.what;
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+        EXPECT_EQ(after.st_size, before.st_size) << c.what;
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << c.what;
+        EXPECT_EQ(Entries(ProfileFolder()), std::vector<std::string>{"REFRANO.INI"}) << c.what;
+    }
 }
 
 } // namespace
