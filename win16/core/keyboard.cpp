@@ -26,6 +26,7 @@ void Win16HostKeyDown(HWND window, UINT virtualKey, bool control, bool shift) {
 }
 
 int16_t WINAPI GetKeyState(int16_t virtualKey) {
-    bool down = virtualKey >= 0 && virtualKey <= 0xFF && Held().test(static_cast<size_t>(virtualKey));
+    bool down =
+        virtualKey >= 0 && virtualKey <= 0xFF && Held().test(static_cast<size_t>(virtualKey));
     return down ? static_cast<int16_t>(0x8000) : int16_t{0};
 }

@@ -21,8 +21,11 @@ TEST_F(WindowTest, AKeyDownCarriesTheKeysHeldAtIt) {
     const struct {
         UINT key;
         bool control, shift;
-    } keys[] = {{'C', true, false}, {'C', false, false}, {'7', false, true},
-                {VK_CONTROL, true, false}, {VK_RETURN, true, true}};
+    } keys[] = {{'C', true, false},
+                {'C', false, false},
+                {'7', false, true},
+                {VK_CONTROL, true, false},
+                {VK_RETURN, true, true}};
     for (const auto &k : keys) {
         seen.clear();
         HeadlessUserPressesKey(w, k.key, k.control, k.shift);
