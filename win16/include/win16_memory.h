@@ -16,8 +16,8 @@ typedef HANDLE HGLOBAL;
 
 // A block of bytes, zero-filled whatever the flags; 0 when the heap has no room for it (at most
 // 16 MB less 64 KB in all, the largest block Windows 3.1 gave in enhanced mode). A moveable
-// block counts its locks. There is one program per desktop session here, so GMEM_DDESHARE
-// changes nothing: every block lives until it is freed.
+// block counts its locks. Each program has its global heap to itself here and a block lives
+// until it is freed, so GMEM_DDESHARE changes nothing.
 HGLOBAL WINAPI GlobalAlloc(UINT flags, DWORD bytes);
 // The block's address, a moveable block locked once more; nullptr for 0 or a freed block.
 void FAR *WINAPI GlobalLock(HGLOBAL memory);
