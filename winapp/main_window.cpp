@@ -3,6 +3,7 @@
 
 #include "dialogs.h"
 #include "program_state.h"
+#include "quote_copy.h"
 #include "quote_layout.h"
 #include "resource.h"
 
@@ -75,6 +76,9 @@ LRESULT Command(HWND window, WPARAM command) {
     case IDM_EXIT:
         DestroyWindow(window);
         break;
+    case IDM_COPY:
+        CopyQuote(window, quoteState.text);
+        break;
     }
     return 0;
 }
@@ -131,6 +135,10 @@ LRESULT CALLBACK MAINWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_SYSCOMMAND:
         if (wParam != SC_MINIMIZE) break;
         SendMessage(window, WM_QUOTE_HIDE, 0, 0); // hidden, never an icon
+        return 0;
+    case WM_KEYDOWN: // Ctrl+C is the menu's "Copiar cita"
+        if (wParam != 'C' || GetKeyState(VK_CONTROL) >= 0) break;
+        SendMessage(window, WM_COMMAND, IDM_COPY, 0);
         return 0;
     case WM_TIMER:
         PhaseTest(window, state);

@@ -11,6 +11,7 @@
 #define IDM_CONFIG 10
 #define IDM_ABOUT 20
 #define IDM_EXIT 30
+#define IDM_COPY 40
 
 /* dialog "DlgConfig" */
 #define IDC_VISIBLE_ARROWS 100

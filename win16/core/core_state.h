@@ -3,6 +3,7 @@
 
 #include "host.h"
 #include "icon_image.h"
+#include "memory_heap.h"
 #include "ne_image.h"
 #include "peer_channel.h"
 
@@ -42,6 +43,13 @@ struct Timer {
     DWORD due;
 };
 
+// What the clipboard holds: text only, in a block of the global heap that it owns.
+struct ClipboardState {
+    bool open = false;
+    bool changed = false; // emptied since it was opened: the desktop is told when it closes
+    HANDLE text = 0;      // CF_TEXT
+};
+
 struct CoreState {
     const Win16Host *host = nullptr;
     std::deque<WindowClass> classes; // a deque, so that windows may point into it
@@ -57,6 +65,11 @@ struct CoreState {
     HICON lastIcon = 0;
     std::map<HWND, std::string> peerWindows; // windows of other processes, by class
     std::map<std::string, std::vector<PeerMessage>> peerWaiting; // for a class without a window
+    // The data segment's heap, under 64 KB, each block in whole words after a word of its own;
+    // the global heap, as large as a block could be in enhanced mode, blocks in 32-byte steps.
+    MemoryHeap localHeap{0x10000, 2, 2};
+    MemoryHeap globalHeap{0xFF0000, 32, 0};
+    ClipboardState clipboard;
 };
 
 CoreState &Core();

@@ -300,4 +300,15 @@ int16_t WINAPI GetDeviceCaps(HDC dc, int16_t index);
 int16_t WINAPI GetSystemMetrics(int16_t index);
 int16_t WINAPI MulDiv(int16_t a, int16_t b, int16_t c);
 
+// The keyboard. A window that the person clicked gets the keys as WM_KEYDOWN, wParam the
+// virtual key (a letter or digit is its upper-case character), lParam's low word the repeat
+// count; GetKeyState says whether a key was down at the key message being handled (the high
+// bit: negative). Keys with Alt belong to the menu and the desktop.
+#define VK_SHIFT 0x10
+#define VK_CONTROL 0x11
+#define VK_SPACE 0x20
+int16_t WINAPI GetKeyState(int16_t virtualKey);
+
+#include "win16_clipboard.h"
 #include "win16_dialogs.h"
+#include "win16_memory.h"

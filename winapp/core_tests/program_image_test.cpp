@@ -92,13 +92,15 @@ TEST_F(ProgramImageTest, TheMenuTemplate) {
     const MenuTemplateItem &first = (*menu)[0], &help = (*menu)[1];
     EXPECT_EQ(first.text, "&Menu");
     EXPECT_TRUE(first.flags & MF_POPUP);
-    ASSERT_EQ(first.items.size(), 3u);
+    ASSERT_EQ(first.items.size(), 4u);
     EXPECT_EQ(first.items[0].text, "&Configuración");
     EXPECT_EQ(first.items[0].id, IDM_CONFIG);
-    EXPECT_EQ(first.items[1].text, "");
-    EXPECT_EQ(first.items[1].id, 0);
-    EXPECT_EQ(first.items[2].text, "Sa&lir");
-    EXPECT_EQ(first.items[2].id, IDM_EXIT);
+    EXPECT_EQ(first.items[1].text, "&Copiar cita");
+    EXPECT_EQ(first.items[1].id, IDM_COPY);
+    EXPECT_EQ(first.items[2].text, "");
+    EXPECT_EQ(first.items[2].id, 0);
+    EXPECT_EQ(first.items[3].text, "Sa&lir");
+    EXPECT_EQ(first.items[3].id, IDM_EXIT);
     EXPECT_EQ(help.text, "&Ayuda");
     EXPECT_TRUE(help.flags & MF_HELP);
     ASSERT_EQ(help.items.size(), 1u);
@@ -228,11 +230,12 @@ TEST_F(ProgramImageTest, ChoosingFromTheMenu) {
         {WM_COMMAND, IDM_ABOUT, 0}};
     EXPECT_EQ(seen, expected);
     seen.clear();
-    // "&Menu" and its two items; the separator between them is never highlighted.
+    // "&Menu" and its three items; the separator before the last is never highlighted.
     HeadlessUserBrowsesMenu(w);
     expected = {{WM_INITMENU, 0, 0},
                 {WM_MENUSELECT, 0, popup},
                 {WM_MENUSELECT, IDM_CONFIG, item},
+                {WM_MENUSELECT, IDM_COPY, item},
                 {WM_MENUSELECT, IDM_EXIT, item},
                 {WM_MENUSELECT, 0, MAKELPARAM(0xFFFF, 0)}};
     EXPECT_EQ(seen, expected);

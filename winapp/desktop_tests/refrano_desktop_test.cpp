@@ -53,12 +53,15 @@ class RefranoTest : public RefranoDesktop {
     // Through the menu, by the keyboard; the dialog once it has the keyboard.
     std::string OpenConfigurationDialog() {
         if (!OpenMenu(window, started.front().pid, "m")) return "";
-        Tool("xdotool key c");
+        Tool("xdotool key Home Return"); // the first entry: "&Copiar cita" shares its C
         std::string dialog;
         WaitUntil([&] { return !(dialog = WindowNamed("Configuración de Refrano")).empty(); });
         bool focused = WaitUntil([&] { return GeometryOf(dialog).viewable && Focus() != window; });
         return focused ? dialog : "";
     }
+
+    // What a paste in another program gets.
+    static std::string Clipboard() { return Tool(CLIPBOARD_TEXT); }
 
     std::string Key(const char *section, const char *key) {
         std::string text = Profile(), header = std::string("[") + section + "]";
@@ -214,6 +217,33 @@ TEST_F(RefranoTest, ADialogComesBackWhenTheDesktopIconifiesIt) {
     ASSERT_TRUE(Activate(about)) << Focus();
     Tool("xdotool key Return");
     EXPECT_TRUE(WaitUntil([] { return WindowNamed("Acerca de Refrano").empty(); }));
+}
+
+// The quote on the clipboard for the desktop's other programs, in UTF-8 with its own lines and
+// its author: by Ctrl+C once the person has clicked the window, and by the menu's "Copiar cita".
+TEST_F(RefranoTest, CtrlCAndTheMenuPutTheQuoteOnTheClipboard) {
+    WriteProfile("[Config]\nSecsVisible=600\n");
+    const std::string focus = FocusOnAnotherProgram();
+    StartShown("503");
+    EXPECT_EQ(Focus(), focus) << "shown without the keyboard";
+    XGeometry g = GeometryOf(window); // the menu bar at its top, the quote below
+    Tool("xdotool mousemove " + std::to_string(g.x + g.width / 2) + " " +
+         std::to_string(g.y + g.height - 6) + " click 1");
+    ASSERT_TRUE(WaitUntil([this] { return Focus() == window; })) << Focus();
+    Tool("xdotool key --clearmodifiers ctrl+c");
+    const std::string quevedo = "Fue sueño ayer; mañana será tierra.\n"
+                                "¡Poco antes, nada; y poco después, humo!\n"
+                                "\n"
+                                "-- Francisco de Quevedo";
+    EXPECT_TRUE(WaitUntil([&] { return Clipboard() == quevedo; })) << Clipboard();
+    ExpectClosedHavingShownLast(started.back(), "503");
+
+    // "&Copiar cita" is the second entry.
+    StartShown("24");
+    ASSERT_TRUE(OpenMenu(window, started.back().pid, "m"));
+    Tool("xdotool key Home Down Return");
+    EXPECT_TRUE(WaitUntil([&] { return Clipboard() == "A quien madruga,\nDios le ayuda."; }))
+        << Clipboard();
 }
 
 TEST_F(RefranoTest, ASecondStartHandsItsNumberToTheFirst) {

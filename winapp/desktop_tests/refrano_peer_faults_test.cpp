@@ -139,7 +139,7 @@ TEST_F(RefranoPeerFaultsTest, ASecondStartIsAnsweredWhileAMessageBoxIsUp) {
     WriteProfile("");
     Started &first = StartShown();
     ASSERT_TRUE(OpenMenu(window, first.pid, "m"));
-    Tool("xdotool key c");
+    Tool("xdotool key Home Return"); // the first entry: "&Copiar cita" shares its C
     std::string dialog;
     ASSERT_TRUE(WaitUntil([&] {
         return GeometryOf(dialog = WindowNamed("Configuración de Refrano")).viewable &&

@@ -100,10 +100,11 @@ TEST(NercOutput, EveryGroupIconExtractsAsA32By32SixteenColourIcon) {
 TEST(NercOutput, TheMenuHasItsItemsIdsAndTheHelpPopupAtTheRight) {
     if (!HaveTool("wrestool")) GTEST_SKIP() << "icoutils not installed";
     const std::string menu = RawResource(RefranoExe, ne::MenuType, "MenuPpal");
-    // The header, "&Menu" with its three items, the last of the bar "&Ayuda" with its one.
+    // The header, "&Menu" with its four items, the last of the bar "&Ayuda" with its one.
     const std::string expected = std::string(4, '\0') + Word(ne::MenuPopup) + "&Menu" + '\0' +
                                  Word(0) + Word(10) + "&Configuraci\xF3n" + '\0' + Word(0) +
-                                 Word(0) + '\0' + Word(ne::MenuEnd) + Word(30) + "Sa&lir" + '\0' +
+                                 Word(40) + "&Copiar cita" + '\0' + Word(0) + Word(0) + '\0' +
+                                 Word(ne::MenuEnd) + Word(30) + "Sa&lir" + '\0' +
                                  Word(ne::MenuPopup | ne::MenuHelp | ne::MenuEnd) + "&Ayuda" +
                                  '\0' + Word(ne::MenuEnd) + Word(20) + "A&cerca.." + '\0';
     ASSERT_GE(menu.size(), expected.size());

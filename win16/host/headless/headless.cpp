@@ -25,6 +25,7 @@ struct HeadlessState {
     HostActiveWindow active{HostActiveKind::None, 0, {}};
     bool screenSaver = false;
     bool refuseWindows = false;
+    std::vector<std::string> clipboard;
 };
 
 HeadlessState &State() {
@@ -161,6 +162,10 @@ bool CreateHostDialog(HWND dialog, HWND owner, const HostWindowSpec &request) {
     return CreateHostWindow(dialog, request) && HeadlessDialogCreated(dialog, owner, request);
 }
 
+void SetClipboardText(std::string_view text) {
+    State().clipboard.emplace_back(text);
+}
+
 constexpr Win16Host HeadlessHost = {
     .createWindow = CreateHostWindow,
     .destroyWindow = DestroyHostWindow,
@@ -185,6 +190,7 @@ constexpr Win16Host HeadlessHost = {
     .focusControl = HeadlessFocusControl,
     .messageBox = HeadlessShowMessageBox,
     .chooseFont = HeadlessChooseFont,
+    .setClipboardText = SetClipboardText,
 };
 
 } // namespace
@@ -238,6 +244,10 @@ void HeadlessUserMoves(HWND window, RECT outer) {
     Win16HostWindowMoved(window, outer);
 }
 
+void HeadlessUserPressesKey(HWND window, UINT virtualKey, bool control, bool shift) {
+    Win16HostKeyDown(window, virtualKey, control, shift);
+}
+
 void HeadlessUserActivates(HWND window) {
     State().active = {HostActiveKind::Ours, window, {}};
 }
@@ -275,6 +285,10 @@ void HeadlessClearDrawings() {
 
 int HeadlessDrawingsDone(HWND window) {
     return State().drawingsDone[window];
+}
+
+std::vector<std::string> HeadlessClipboardTexts() {
+    return State().clipboard;
 }
 
 namespace {

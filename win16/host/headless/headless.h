@@ -72,6 +72,9 @@ void HeadlessUserMoves(HWND window, RECT outer);
 bool HeadlessUserChoosesMenuItem(HWND window, UINT id);
 // The user opens the menu, looks at the first popup's items, and closes it.
 void HeadlessUserBrowsesMenu(HWND window);
+// The person, having clicked the window, presses a key (a virtual key: 'C' for C), with Ctrl
+// and Shift held or not.
+void HeadlessUserPressesKey(HWND window, UINT virtualKey, bool control = false, bool shift = false);
 // Which window has the keyboard: one of the program's, another program's (by its executable's
 // path, "" when that cannot be had), or none. While the screen saver runs, it is the active one.
 void HeadlessUserActivates(HWND window);
@@ -86,5 +89,8 @@ std::vector<UINT> HeadlessBeeps();
 std::vector<HeadlessDrawing> HeadlessDrawings(HWND window);
 void HeadlessClearDrawings();
 int HeadlessDrawingsDone(HWND window); // paint passes and GetDC drawings ended
+// What the desktop's clipboard was given, oldest first: each text as the program wrote it,
+// "" when the clipboard was emptied.
+std::vector<std::string> HeadlessClipboardTexts();
 
 #include "headless_dialogs.h"

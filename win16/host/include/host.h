@@ -18,6 +18,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr DWORD WaitForever = 0xFFFFFFFF;
@@ -123,6 +124,10 @@ struct Win16Host {
     // usual font). True when the user confirms one: it is in font, with its height negative in
     // pixels, and its size in tenths of a point in pointSize.
     bool (*chooseFont)(HWND owner, DWORD flags, LOGFONT &font, int16_t &pointSize);
+
+    // The desktop's clipboard now holds this text (Windows ANSI, CR LF line ends), or nothing
+    // when it is empty. Optional: without it the clipboard stays the program's own.
+    void (*setClipboardText)(std::string_view text);
 };
 
 // Installs the host and starts afresh: no classes, windows, timers or messages remain.
@@ -158,6 +163,11 @@ void Win16HostMenuHighlighted(HWND window, UINT id, bool popup);
 // The menu is left, with the command chosen or 0: WM_MENUSELECT with 0xFFFF and 0, then for a
 // choice WM_COMMAND with its id in the queue.
 void Win16HostMenuLeft(HWND window, UINT chosen);
+
+// A key went down in a top-level window that has the keyboard (the person clicked it), with
+// Ctrl and Shift held or not: the window gets WM_KEYDOWN, GetKeyState answering for those keys
+// while it handles it.
+void Win16HostKeyDown(HWND window, UINT virtualKey, bool control, bool shift);
 
 // The user moved or resized the window on the desktop: the core takes the new outer rectangle
 // and sends WM_MOVE and WM_SIZE as MoveWindow would.

@@ -31,7 +31,8 @@ class HostEvents : public QObject {
         HWND window = WindowOfWidget(widget);
         if (!window) return false;
         return ClientPaintEvent(window, widget, event) || ControlEvent(window, widget, event) ||
-               MenuBarEvent(window, widget, event) || WindowEvent(window, widget, event);
+               MenuBarEvent(window, widget, event) || ClientKeyEvent(window, widget, event) ||
+               WindowEvent(window, widget, event);
     }
 };
 
@@ -66,6 +67,7 @@ constexpr Win16Host QtHostTable = {
     .focusControl = FocusQtControl,
     .messageBox = ShowQtMessageBox,
     .chooseFont = ChooseQtFont,
+    .setClipboardText = SetQtClipboardText,
 };
 
 // The display Qt will use: its -display option, else DISPLAY.

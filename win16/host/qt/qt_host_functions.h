@@ -43,6 +43,9 @@ bool CreateQtControl(HWND control, HWND dialog, const HostControlSpec &request);
 void UpdateQtControl(HWND control, const HostControlState &state);
 void FocusQtControl(HWND control);
 
+// qt_clipboard.cpp
+void SetQtClipboardText(std::string_view text);
+
 // qt_session_end.cpp
 class QApplication;
 // The application, which ends the session on its Quit event and on SIGTERM or SIGHUP.

@@ -88,6 +88,7 @@ bool WindowEvent(HWND window, QObject *widget, QEvent *event);
 bool ClientPaintEvent(HWND window, QObject *widget, QEvent *event);
 bool ControlEvent(HWND control, QObject *widget, QEvent *event);
 bool MenuBarEvent(HWND window, QObject *widget, QEvent *event);
+bool ClientKeyEvent(HWND window, QObject *widget, QEvent *event);
 
 QString AnsiToQString(std::string_view ansi);
 std::string QStringToAnsi(const QString &text);

@@ -303,12 +303,12 @@ TEST_F(QtHostTest, AltF4LeftToTheWindowIsTheCloseButton) {
     EXPECT_NE(std::find(close, lines.end(), "destroy"), lines.end()) << probe.Output();
 }
 
-// Alt and the mnemonics, then the mouse on the help menu at the right end of the bar.
+// Alt and a mnemonic, the menu's keys, then the mouse on the help menu at the bar's right end.
 TEST_F(QtHostTest, TheMenuSendsItsMessagesInTheOrderTheProgramExpects) {
     StartProbe("100 120 300");
     ASSERT_TRUE(OpenMenu(window, probe.pid, "m")) << probe.Output();
     ASSERT_TRUE(Said("initmenu")) << probe.Output();
-    Tool("xdotool key c");
+    Tool("xdotool key Home Return"); // the first entry: "&Copiar cita" shares its C
     ASSERT_TRUE(Said("command 10")) << probe.Output();
     std::vector<std::string> lines = Lines(probe.Output());
     auto init = std::find(lines.begin(), lines.end(), "initmenu");
