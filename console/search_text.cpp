@@ -69,7 +69,7 @@ size_t DecodeUtf8(const unsigned char *text, char32_t *c) {
 size_t NextTypedCharacter(const char *typed, TerminalCharset charset, char32_t *c,
                           mbstate_t *state) {
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(typed);
-    *c = bytes[0];
+    *c = AnsiCharacter(bytes[0]);
     if (bytes[0] < 0x80) return 1;
     if (charset == TerminalCharset::CodePage850) {
         *c = CodePage850ToUnicode(bytes[0]);
