@@ -1,5 +1,5 @@
-// The options' draw and search: one walk over the collection, each quote loaded once, then
-// the quote drawn shown as random mode shows it, or each one found written as the list does.
+// The options' draw and search: at most one walk over the collection, then the quote drawn
+// shown as random mode shows it, or each one found written as the list writes it.
 #include "option_modes.h"
 
 #include "code_page_850.h"
@@ -18,38 +18,63 @@ constexpr char SearchDelimiter[] = "%";
 // Constant-initialized, so that only the pages a run writes to are touched.
 constinit int16_t Passing[INT16_MAX];
 
+// The suffix and a code ("*EX#P"): at least this much of a quote's last entry holds all that
+// its category depends on.
+constexpr int16_t CategoryTailLength = 5;
+
+// A draw tries this many quotes at random before it walks the collection for those that pass:
+// few tries where many pass, one walk where few or none do.
+constexpr int DrawTries = 64;
+
 // Calls take(n, quote, category) for each quote that passes, its text parsed as the list writes
-// it, in Windows-1252. Each entry's mark is looked at once, as the list does, so a number that
-// continues the quote before it is taken with that quote alone.
+// it, in Windows-1252, in one walk: each entry is read once for its mark, and a quote whose last
+// entry shows a category that the filter does not take is not loaded.
 template <typename Take>
 void ForEachPassingQuote(QuoteStringSource source, int16_t count, const QuoteFilter &filter,
                          Take take) {
     char quote[QuoteBufferSize];
-    bool continues = false;
+    int16_t start = 1;
     for (int number = 1; number <= count; number++) {
         int16_t n = int16_t(number);
-        char probe[ProbeBufferSize];
-        bool continued = continues;
-        continues = EndsWithContinuationMark(probe, source.load(source.context, n, probe,
-                                                                sizeof probe));
-        if (continued) continue;
-        QuoteCategory category = LoadListedQuote(source, n, count, quote);
-        if (PassesFilter(filter, quote, category)) take(n, quote, category);
+        char last[ProbeBufferSize];
+        int16_t length = source.load(source.context, n, last, sizeof last);
+        if (EndsWithContinuationMark(last, length) && n < count) continue;
+        int16_t first = start;
+        start = int16_t(n + 1);
+        if (filter.categories != 0 && length >= CategoryTailLength &&
+            (filter.categories & CategoryBit(ParseQuoteMarkup(last, sizeof last, nullptr))) == 0)
+            continue;
+        QuoteCategory category = LoadListedQuote(source, first, count, quote);
+        if (PassesFilter(filter, quote, category)) take(first, quote, category);
     }
 }
 
+// A quote that passes, drawn as random mode draws one; 0 when none was found in a few tries.
+int16_t TryDraw(QuoteStringSource source, int16_t count, const QuoteFilter &filter) {
+    char quote[QuoteBufferSize];
+    for (int i = 0; i < DrawTries; i++) {
+        int16_t n = SkipToQuoteStart(source, int16_t(rand() % count + 1), count);
+        if (PassesFilter(filter, quote, LoadListedQuote(source, n, count, quote))) return n;
+    }
+    return 0;
+}
+
+// The day's quote is a place among all that pass, so the walk counts them.
 int16_t DrawQuote(ResourceFile *file, const StringBlockIndex &index, QuoteStringSource source,
                   int16_t count, const ConsoleOptions &options, ConsoleOutput *out) {
-    int16_t passing = 0;
-    ForEachPassingQuote(source, count, options.filter,
-                        [&](int16_t n, char *, QuoteCategory) { Passing[passing++] = n; });
-    if (passing == 0) {
-        fputs("refranod: ninguna cita pasa los filtros\n", stderr);
-        return NoQuotePassed;
+    int16_t n = options.today ? 0 : TryDraw(source, count, options.filter);
+    if (n == 0) {
+        int16_t passing = 0;
+        ForEachPassingQuote(source, count, options.filter,
+                            [&](int16_t start, char *, QuoteCategory) { Passing[passing++] = start; });
+        if (passing == 0) {
+            fputs("refranod: ninguna cita pasa los filtros\n", stderr);
+            return NoQuotePassed;
+        }
+        n = Passing[options.today ? QuoteOfTheDay(LocalDayNumber(time(nullptr)), passing)
+                                  : rand() % passing];
     }
-    int16_t place = options.today ? QuoteOfTheDay(LocalDayNumber(time(nullptr)), passing)
-                                  : int16_t(rand() % passing);
-    ShowQuote(file, index, Passing[place], count, options.box, out);
+    ShowQuote(file, index, n, count, options.box, out);
     return 0;
 }
 

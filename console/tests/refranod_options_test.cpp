@@ -123,10 +123,11 @@ const std::string LongRefran = "Linea uno de un refran largo que ocupa bastante 
                                "Linea dos de un refran largo que ocupa bastante sitio aqui\n"
                                "Linea tres, la ultima del refran largo, que pasa de 160";
 
-// A quote of each kind the filters tell apart; 5 continues into 6.
+// A quote of each kind the filters tell apart; 5 continues into 6, which holds only the end of
+// the code that makes it an exam answer, of category D.
 const std::map<int, std::string> Kinds = {
-    {1, "Refran corto#R"},         {2, LongRefran + "#R"}, {3, "Verso|aPoeta#V"},
-    {4, "Sin clase"},              {5, "Respuesta-"},      {6, " de examen*EX"},
+    {1, "Refran corto#R"}, {2, LongRefran + "#R"},      {3, "Verso|aPoeta#V"},
+    {4, "Sin clase"},      {5, "Respuesta de examen*E-"}, {6, "X"},
     {30000, "6"},
 };
 
@@ -143,6 +144,7 @@ TEST_F(OptionsTest, FiltersCombineAndDrawOnlyWhatPassesThem) {
         {{"--category=r", "--long"}, {LongRefran + "\n"}},
         {{"--long"}, {LongRefran + "\n"}},
         {{"-c", "V"}, {verso}},
+        {{"-cD"}, {exam}},
         {{"-cDV"}, {verso, exam}},
         {{"--cat", "R", "--sh", "--"}, {"Refran corto\n"}},
         {{"-s", "-c", "rv", "-n", "14"}, {"Refran corto\n"}},
@@ -155,10 +157,45 @@ TEST_F(OptionsTest, FiltersCombineAndDrawOnlyWhatPassesThem) {
             EXPECT_EQ(result.status, 0) << c.args[0];
         }
     }
+    // One quote among many passes: found by the walk, as a draw's few tries seldom find it.
+    std::map<int, std::string> many = {{30000, "400"}};
+    for (int n = 1; n <= 400; n++)
+        many[n] = n == 250 ? "La ley#Y" : "Cita " + std::to_string(n) + "#R";
+    Strings(many);
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(Run({"-cY"}).output, "La ley\n");
     ProcessResult none = Run({"-c", "O"});
     EXPECT_EQ(none.output, "");
     EXPECT_EQ(none.errors, "refranod: ninguna cita pasa los filtros\n");
     EXPECT_EQ(none.status, 1);
+}
+
+// The walk of the search and of the quote of the day takes the quotes that the list takes,
+// categories read where the quote ends, also from a last entry too short to hold them.
+TEST_F(OptionsTest, AnEmptySearchIsTheList) {
+    const std::map<int, std::string> continuedToTheEnd = {{1, "a-"}, {2, "b-"}, {3, "c-"},
+                                                          {30000, "3"}};
+    for (const std::map<int, std::string> &strings : {Kinds, continuedToTheEnd}) {
+        Strings(strings);
+        ProcessResult list = Run({"/l"});
+        ProcessResult all = Run({"-m", ""});
+        EXPECT_EQ(all.output, list.output);
+        EXPECT_EQ(all.status, 0);
+    }
+    Strings(Kinds);
+    EXPECT_EQ(Run({"-m", "", "-cD"}).output,
+              "Respuesta de examen\n\n  -- Respuesta a un examen#D\n%\n");
+    EXPECT_EQ(Run({"--today", "-cD"}).output, "Respuesta de examen\n\n  -- Respuesta a un examen\n");
+}
+
+TEST(OptionsOnTheCollection, AnEmptySearchIsTheList) {
+    const std::string list = RunReal({"/l"}).output;
+    EXPECT_EQ(RunReal({"--match="}).output, list);
+    std::string proverbs;
+    for (const std::string &record : Records(list)) {
+        if (record.ends_with("#R\n%\n")) proverbs += record;
+    }
+    EXPECT_EQ(RunReal({"-m", "", "-cR"}).output, proverbs);
 }
 
 TEST_F(OptionsTest, TheBoxOfTheOptionsIsTheBoxOfTheSwitch) {
