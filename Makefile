@@ -64,6 +64,7 @@ test: build
 
 bench: build
 	bench/refranod-vs-fortune
+	bench/refranod-options
 	build/bench/refrano_headless_hours
 	bench/refrano-large-profile
 	build/bench/profile_bench

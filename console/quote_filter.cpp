@@ -6,6 +6,10 @@
 
 #include <cstring>
 
+bool FiltersByText(const QuoteFilter &filter) {
+    return filter.length != LengthFilter::Any || filter.pattern != nullptr;
+}
+
 // A line end where the list's plain wrapping ends a line: a token that would take the line past
 // its width starts the next one, also at the start of a line.
 int16_t ListedLength(const char *text) {

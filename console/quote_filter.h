@@ -22,9 +22,13 @@ inline constexpr uint16_t CategoryBit(QuoteCategory category) {
     return uint16_t(1u << category);
 }
 
+// Whether the filter reads a quote's text, beyond its category.
+bool FiltersByText(const QuoteFilter &filter);
+
 // The characters the list writes for a parsed quote before its category mark: the text with
 // its author lines and line ends, those the wrapping adds included.
 int16_t ListedLength(const char *text);
 
-// Whether a quote, parsed with the list's author lines, passes.
+// Whether a quote, parsed with the list's author lines, passes; its text may be nullptr for a
+// filter that does not read it.
 bool PassesFilter(const QuoteFilter &filter, const char *text, QuoteCategory category);
