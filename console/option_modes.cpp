@@ -27,10 +27,11 @@ constexpr int16_t CategoryTailLength = 5;
 constexpr int DrawTries = 64;
 
 // Calls take(n, quote, category) for each quote that passes, in one walk: each entry is read
-// once for its mark, and a quote is loaded, its text parsed as the list writes it, in
-// Windows-1252, only where the filter reads its text or its category is not plain from its
-// last entry. Otherwise quote is nullptr, and the category that of the last entry where the
-// filter asks for one (else 0).
+// once for its mark, a category that the filter refuses is seen in the last entry where that
+// holds it, and a quote is loaded, its text parsed as the list writes it, in Windows-1252, only
+// where the filter must read its text or the category is not in its last entry. Otherwise
+// quote is nullptr, and the category that of the last entry where the filter asks for one
+// (else 0).
 template <typename Take>
 void ForEachPassingQuote(QuoteStringSource source, int16_t count, const QuoteFilter &filter,
                          Take take) {
@@ -43,13 +44,17 @@ void ForEachPassingQuote(QuoteStringSource source, int16_t count, const QuoteFil
         if (EndsWithContinuationMark(last, length) && n < count) continue;
         int16_t first = start;
         start = int16_t(n + 1);
-        if (length >= CategoryTailLength && !FiltersByText(filter)) {
-            QuoteCategory category =
-                filter.categories != 0 ? ParseQuoteMarkup(last, sizeof last, nullptr) : 0;
-            if (PassesFilter(filter, nullptr, category)) take(first, nullptr, category);
+        bool tailHoldsCategory = length >= CategoryTailLength;
+        QuoteCategory category = 0;
+        if (tailHoldsCategory && filter.categories != 0) {
+            category = ParseQuoteMarkup(last, sizeof last, nullptr);
+            if ((filter.categories & CategoryBit(category)) == 0) continue;
+        }
+        if ((tailHoldsCategory || filter.categories == 0) && !FiltersByText(filter)) {
+            take(first, nullptr, category);
             continue;
         }
-        QuoteCategory category = LoadListedQuote(source, first, count, quote);
+        category = LoadListedQuote(source, first, count, quote);
         if (PassesFilter(filter, quote, category)) take(first, quote, category);
     }
 }

@@ -123,6 +123,19 @@ const std::string LongRefran = "Linea uno de un refran largo que ocupa bastante 
                                "Linea dos de un refran largo que ocupa bastante sitio aqui\n"
                                "Linea tres, la ultima del refran largo, que pasa de 160";
 
+// Local noon of the date now, and of the date next to it: the two zones differ by a day.
+std::pair<std::string, std::string> ZonesOfNextDates() {
+    time_t now = time(nullptr);
+    tm utc;
+    gmtime_r(&now, &utc);
+    int east = 12 - utc.tm_hour;
+    auto zone = [](int hoursEast) {
+        return "TZ=AAA" + std::string(hoursEast > 0 ? "-" : "+") + std::to_string(abs(hoursEast));
+    };
+    if (east >= 0) return {zone(east - 24), zone(east)};
+    return {zone(east), zone(east + 24)};
+}
+
 // A quote of each kind the filters tell apart; 5 continues into 6, which holds only the end of
 // the code that makes it an exam answer, of category D.
 const std::map<int, std::string> Kinds = {
@@ -172,7 +185,7 @@ TEST_F(OptionsTest, FiltersCombineAndDrawOnlyWhatPassesThem) {
 
 // The walk of the search and of the quote of the day takes the quotes that the list takes,
 // categories read where the quote ends, also from a last entry too short to hold them.
-TEST_F(OptionsTest, AnEmptySearchIsTheList) {
+TEST_F(OptionsTest, TheWalkTakesWhatTheListTakes) {
     const std::map<int, std::string> continuedToTheEnd = {{1, "a-"}, {2, "b-"}, {3, "c-"},
                                                           {30000, "3"}};
     for (const std::map<int, std::string> &strings : {Kinds, continuedToTheEnd}) {
@@ -186,6 +199,10 @@ TEST_F(OptionsTest, AnEmptySearchIsTheList) {
     EXPECT_EQ(Run({"-m", "", "-cD"}).output,
               "Respuesta de examen\n\n  -- Respuesta a un examen#D\n%\n");
     EXPECT_EQ(Run({"--today", "-cD"}).output, "Respuesta de examen\n\n  -- Respuesta a un examen\n");
+    // On any day, the exam answer is no verse.
+    auto [today, tomorrow] = ZonesOfNextDates();
+    for (const std::string &zone : {today, tomorrow})
+        EXPECT_EQ(Run({"--today", "-cV"}, Raw, {zone}).output, "Verso\n\n  -- Poeta\n") << zone;
 }
 
 TEST(OptionsOnTheCollection, AnEmptySearchIsTheList) {
@@ -236,19 +253,6 @@ TEST_F(OptionsTest, LengthIsTheListsTextWithItsAuthorLineWithoutTheCategoryMark)
         EXPECT_EQ(result.status, c.shown ? 0 : 1) << c.quote << " " << c.args[1];
         EXPECT_EQ(result.output.empty(), !c.shown) << c.quote << " " << c.args[1];
     }
-}
-
-// Local noon of the date now, and of the date next to it: the two zones differ by a day.
-std::pair<std::string, std::string> ZonesOfNextDates() {
-    time_t now = time(nullptr);
-    tm utc;
-    gmtime_r(&now, &utc);
-    int east = 12 - utc.tm_hour;
-    auto zone = [](int hoursEast) {
-        return "TZ=AAA" + std::string(hoursEast > 0 ? "-" : "+") + std::to_string(abs(hoursEast));
-    };
-    if (east >= 0) return {zone(east - 24), zone(east)};
-    return {zone(east), zone(east + 24)};
 }
 
 TEST_F(OptionsTest, TheQuoteOfTheDayStaysAllDayAndChangesTheNext) {
