@@ -108,8 +108,7 @@ int16_t SearchQuotes(QuoteStringSource source, int16_t count, const ConsoleOptio
 
 int16_t RunConsoleOptions(ResourceFile *file, const StringBlockIndex &index,
                           const ConsoleOptions &options, ConsoleOutput *out) {
-    const QuoteFilter &filter = options.filter;
-    bool filtered = filter.categories != 0 || filter.length != LengthFilter::Any;
+    bool filtered = options.filter.categories != 0 || FiltersByText(options.filter);
     if (options.action == OptionAction::Show && !filtered && !options.today)
         return ShowRandomQuote(file, index, options.box, out);
 
