@@ -60,20 +60,35 @@ struct Message {
         *at = '\0';
     }
 
-    // Control characters, C1's in their UTF-8 form too, go escaped: never raw to a terminal.
+    // Control characters go escaped, never raw to a terminal: C0 and DEL, and C1 both as a
+    // byte of its own (an 8-bit terminal's controls) and as a whole UTF-8 sequence.
     void AppendTyped(std::string_view text) {
-        constexpr char Hex[] = "0123456789abcdef";
         for (size_t i = 0; i < text.size(); i++) {
             unsigned char c = static_cast<unsigned char>(text[i]);
-            bool c1 = c == 0xC2 && i + 1 < text.size() && (text[i + 1] & 0xE0) == 0x80;
-            if (c >= 0x20 && c != 0x7F && !c1) {
+            size_t length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c < 0xF0 ? 3
+                            : c >= 0xC2 && c < 0xE0                            ? 2
+                                                                               : 1;
+            bool whole = length > 1 && i + length <= text.size();
+            for (size_t k = 1; whole && k < length; k++)
+                whole = (text[i + k] & 0xC0) == 0x80;
+            if (whole && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+                AppendEscaped(static_cast<unsigned char>(text[++i]));
+            } else if (whole) {
+                for (size_t k = 0; k < length; k++)
+                    Append(text[i + k]);
+                i += length - 1;
+            } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+                AppendEscaped(c);
+            } else {
                 Append(char(c));
-                continue;
             }
-            if (c1) c = static_cast<unsigned char>(text[++i]);
-            for (char e : {'\\', 'x', Hex[c >> 4], Hex[c & 0xF]})
-                Append(e);
         }
+    }
+
+    void AppendEscaped(unsigned char c) {
+        constexpr char Hex[] = "0123456789abcdef";
+        for (char e : {'\\', 'x', Hex[c >> 4], Hex[c & 0xF]})
+            Append(e);
     }
 };
 

@@ -100,8 +100,10 @@ const RefusalRow RefusalRows[] = {
     {{"-s", "-"}, "argumento de sobra '-'"},
     {{"--", "-s"}, "argumento de sobra '-s'"},
     // What was typed is quoted, its control characters escaped.
-    {{"-n", "\033[2J\x9B"}, "valor no valido para '-n': '\\x1b[2J\x9B'"},
+    {{"-n", "\033[2J\x9B\x7F"}, "valor no valido para '-n': '\\x1b[2J\\x9b\\x7f'"},
     {{"-c", "\u009B1m"}, "valor no valido para '-c': '\\x9b1m'"},
+    {{"-c", "\u00E1\u20AC\xE2\x82"}, "valor no valido para '-c': '\u00E1\u20AC\xE2\\x82'"},
+    {{"-c", "\xE2\x9B"}, "valor no valido para '-c': '\xE2\\x9b'"}, // a sequence cut short
 };
 
 // Refused before the collection is looked for: there is none here.
