@@ -60,6 +60,11 @@ struct Message {
         *at = '\0';
     }
 
+    void Append(std::string_view text) {
+        for (char c : text)
+            Append(c);
+    }
+
     // Control characters go escaped, never raw to a terminal: C0 and DEL, and C1 both as a
     // byte of its own (an 8-bit terminal's controls) and as a whole UTF-8 sequence.
     void AppendTyped(std::string_view text) {
@@ -74,8 +79,7 @@ struct Message {
             if (whole && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
                 AppendEscaped(static_cast<unsigned char>(text[++i]));
             } else if (whole) {
-                for (size_t k = 0; k < length; k++)
-                    Append(text[i + k]);
+                Append(text.substr(i, length));
                 i += length - 1;
             } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
                 AppendEscaped(c);
@@ -87,8 +91,8 @@ struct Message {
 
     void AppendEscaped(unsigned char c) {
         constexpr char Hex[] = "0123456789abcdef";
-        for (char e : {'\\', 'x', Hex[c >> 4], Hex[c & 0xF]})
-            Append(e);
+        const char escaped[] = {'\\', 'x', Hex[c >> 4], Hex[c & 0xF]};
+        Append(std::string_view(escaped, sizeof escaped));
     }
 };
 
@@ -101,8 +105,7 @@ struct OptionReader {
     // line points to the help.
     bool Refuse(const char *form, std::string_view first, std::string_view second = {}) {
         options.action = OptionAction::Refused;
-        for (const char *c = "refranod: "; *c != '\0'; c++)
-            message.Append(*c);
+        message.Append("refranod: ");
         for (const char *c = form; *c != '\0'; c++) {
             if (c[0] == '%' && c[1] == 's') {
                 message.AppendTyped(first);
@@ -112,8 +115,7 @@ struct OptionReader {
                 message.Append(*c);
             }
         }
-        for (const char *c = "; vease 'refranod --help'"; *c != '\0'; c++)
-            message.Append(*c);
+        message.Append("; vease 'refranod --help'");
         return false;
     }
 
