@@ -6,6 +6,7 @@
 #include "quotes.h"
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 
@@ -81,7 +82,7 @@ size_t NextTypedCharacter(const char *typed, TerminalCharset charset, char32_t *
     }
     // The locale was loaded for the output's conversion; glibc's wide characters are Unicode.
     wchar_t wide;
-    size_t length = mbrtowc(&wide, typed, strlen(typed), state);
+    size_t length = mbrtowc(&wide, typed, MB_CUR_MAX, state);
     if (length == size_t(-1) || length == size_t(-2) || length == 0) {
         *state = mbstate_t{};
         return 1;
