@@ -65,6 +65,7 @@ test: build
 bench: build
 	bench/refranod-vs-fortune
 	bench/refrano-coleccion-vs-strfile
+	bench/refranod-options
 	build/bench/refrano_headless_hours
 	bench/refrano-large-profile
 	build/bench/profile_bench

@@ -15,11 +15,6 @@ constexpr unsigned char FirstNonAscii = 0x80;
 constexpr unsigned char FirstPrintable = 0x20;
 constexpr unsigned char Delete = 0x7F;
 constexpr unsigned char ControlShift = 0x40;
-constexpr size_t ControlColumns = 2;
-
-bool IsControl(unsigned char byte) {
-    return (byte < FirstPrintable && byte != '\t' && byte != '\n') || byte == Delete;
-}
 
 void Write(ConsoleOutput *out, const char *bytes, size_t length) {
     if (out->writeError != 0) return;
@@ -132,6 +127,10 @@ bool HighBytesOneColumn(const ConsoleOutput *out) {
 }
 
 } // namespace
+
+bool IsControl(unsigned char byte) {
+    return (byte < FirstPrintable && byte != '\t' && byte != '\n') || byte == Delete;
+}
 
 void OpenConsoleConverter(ConsoleOutput *out, const char *codeset) {
     char target[64];

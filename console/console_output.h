@@ -47,6 +47,8 @@ void CloseConsoleConverter(ConsoleOutput *out);
 // character other than the tab and the line feed would be a command to the terminal: it is
 // shown as a caret and the character 64 places on, as ^[ for an escape and ^? for a delete.
 void PutText(ConsoleOutput *out, const char *text, size_t length);
+inline constexpr size_t ControlColumns = 2; // a control character shown
+bool IsControl(unsigned char byte);
 // The columns that PutText's text takes on the terminal; a tab and a line feed count one each.
 size_t TextColumns(ConsoleOutput *out, const char *text, size_t length);
 // Whether each byte of the text takes one column there, as in most quotes: no control character

@@ -3,8 +3,9 @@
 
 #include "code_page_850.h"
 #include "letter_case.h"
+#include "option_modes.h"
+#include "options.h"
 #include "quote_file.h"
-#include "quotes.h"
 #include "wrap.h"
 
 #include <cerrno>
@@ -40,11 +41,6 @@ constexpr const char *HelpText[] = {
     "  \tPor omision, es '%'.",
     "  \t  Se incluyen las clasificaciones de las citas, como #<letra>, pero",
     "  \tlos demas codigos de control se procesan.",
-};
-
-struct ResourceStrings {
-    ResourceFile *file;
-    const StringBlockIndex *index;
 };
 
 int16_t LoadResourceString(void *context, int16_t n, char *buffer, int16_t size) {
@@ -139,9 +135,9 @@ std::string_view ListDelimiter(int argc, char **argv, TerminalCharset charset) {
 // Loads quote n with its markup applied, converted to code page 850 for a DOS console.
 QuoteCategory LoadConsoleQuote(QuoteStringSource source, int16_t n, int16_t count,
                                TerminalCharset charset, char *buffer) {
-    LoadQuote(source, n, count, buffer, QuoteBufferSize, MissingQuote::LeaveEmpty);
+    QuoteCategory category = LoadListedQuote(source, n, count, buffer);
     if (charset == TerminalCharset::CodePage850) ConvertToCodePage850(buffer);
-    return ParseQuoteMarkup(buffer, QuoteBufferSize, AuthorLineStart);
+    return category;
 }
 
 // Two runs started in the same second differ: the clock's nanoseconds and the process id go
@@ -152,55 +148,59 @@ unsigned RandomSeed() {
     return unsigned(now.tv_sec) * 2654435761u ^ unsigned(now.tv_nsec) ^ unsigned(getpid()) << 16;
 }
 
-// Only argument 1 chooses; anything but a switch shows a plain quote.
-enum class ConsoleMode { Help, Version, Plain, Box, List };
+// Only argument 1 chooses; anything but a switch or an option shows a plain quote.
+enum class ConsoleMode { Help, Plain, Box, List, Options };
 
-// Besides the DOS switches, the ones every program on this platform answers.
+// Besides the DOS switches, the options of the programs of this platform, which start with '-'
+// ("-" alone names no option).
 ConsoleMode ModeOf(int argc, char **argv) {
     const char *argument = argc > 1 ? argv[1] : "";
-    if (IsSwitch(argument, "/?") || strcmp(argument, "--help") == 0 || strcmp(argument, "-h") == 0)
-        return ConsoleMode::Help;
-    if (strcmp(argument, "--version") == 0) return ConsoleMode::Version;
+    if (IsSwitch(argument, "/?")) return ConsoleMode::Help;
+    if (argument[0] == '-' && argument[1] != '\0') return ConsoleMode::Options;
     if (IsSwitch(argument, "/l")) return ConsoleMode::List;
     if (IsSwitch(argument, "/b")) return ConsoleMode::Box;
     return ConsoleMode::Plain;
 }
 
-int16_t RunMode(ConsoleMode mode, int argc, char **argv, ResourceFile *file,
-                const StringBlockIndex &index, ConsoleOutput *out) {
+int16_t RunMode(ConsoleMode mode, const ConsoleOptions &options, int argc, char **argv,
+                ResourceFile *file, const StringBlockIndex &index, ConsoleOutput *out) {
     if (mode == ConsoleMode::List) {
         ListAllQuotes(file, index, ListDelimiter(argc, argv, out->charset), out);
         return 0;
     }
     srand(RandomSeed());
+    if (mode == ConsoleMode::Options) return RunConsoleOptions(file, index, options, out);
     return ShowRandomQuote(file, index, mode == ConsoleMode::Box, out);
 }
 
-// Opens the file, builds the index and runs the mode. Gives the reader's code, or 1 for a
-// collection without quotes; *cause is errno right after a failure.
-int16_t ShowFromFile(ConsoleMode mode, int argc, char **argv, const char *path, ConsoleOutput *out,
-                     int *cause) {
+// Opens the file, builds the index and runs the mode. Gives the reader's code, 1 for a
+// collection without quotes, or what the options' modes give; *cause is errno right after a
+// failure. The DOS switches write their messages to standard output, the options to standard
+// error.
+int16_t ShowFromFile(ConsoleMode mode, const ConsoleOptions &options, int argc, char **argv,
+                     const char *path, ConsoleOutput *out, int *cause) {
+    FILE *messages = mode == ConsoleMode::Options ? stderr : stdout;
     ResourceFile file;
     errno = 0;
     int16_t result = OpenResourceFile(path, &file);
     *cause = errno;
-    if (result == 1) printf("%s no es un ejecutable de Windows\n", path);
+    if (result == 1) fprintf(messages, "%s no es un ejecutable de Windows\n", path);
     if (result != 0) return result;
 
     errno = 0;
     result = LoadStringBlockIndex(&QuoteIndex, &file, ne::StringType);
     *cause = errno;
-    if (result == 1) printf("%s no tiene strings (?!)\n", path);
-    if (result == 2) printf("No tengo memoria, uoo\n");
+    if (result == 1) fprintf(messages, "%s no tiene strings (?!)\n", path);
+    if (result == 2) fprintf(messages, "No tengo memoria, uoo\n");
     if (result == 0) {
-        result = RunMode(mode, argc, argv, &file, QuoteIndex, out);
+        result = RunMode(mode, options, argc, argv, &file, QuoteIndex, out);
         FlushConsole(out);
         // Cut short while it was read: what was shown of it stands, and the rest is missing.
         if (file.changed) {
             result = -1;
             *cause = 0;
         }
-        if (result == 1) printf("%s no tiene citas\n", path);
+        if (result == 1) fprintf(messages, "%s no tiene citas\n", path);
     }
     CloseResourceFile(&file);
     return result;
@@ -249,27 +249,57 @@ void ListAllQuotes(ResourceFile *file, const StringBlockIndex &index, std::strin
         if (continued) continue;
         QuoteCategory category = LoadConsoleQuote(source, n, count, out->charset, quote);
         if (file->changed) return;
-        PrintWrapped(out, quote, false);
-        if (category != 0) {
-            PutChar(out, '#');
-            PutChar(out, CategoryLetters[category - 1]);
-        }
-        PutChar(out, '\n');
-        PutRaw(out, delimiter.data(), delimiter.size());
-        PutChar(out, '\n');
+        PutListRecord(out, quote, category, delimiter);
     }
+}
+
+QuoteStringSource ResourceQuoteSource(ResourceStrings *strings) {
+    return {LoadResourceString, strings};
+}
+
+QuoteCategory LoadListedQuote(QuoteStringSource source, int16_t n, int16_t count, char *buffer) {
+    LoadQuote(source, n, count, buffer, QuoteBufferSize, MissingQuote::LeaveEmpty);
+    return ParseQuoteMarkup(buffer, QuoteBufferSize, AuthorLineStart);
+}
+
+void PutListRecord(ConsoleOutput *out, const char *quote, QuoteCategory category,
+                   std::string_view delimiter) {
+    PrintWrapped(out, quote, false);
+    if (category != 0) {
+        PutChar(out, '#');
+        PutChar(out, CategoryLetters[category - 1]);
+    }
+    PutChar(out, '\n');
+    PutRaw(out, delimiter.data(), delimiter.size());
+    PutChar(out, '\n');
 }
 
 namespace {
 
 int RunProgram(int argc, char **argv) {
     ConsoleMode mode = ModeOf(argc, argv);
+    ConsoleOptions options;
+    if (mode == ConsoleMode::Options) {
+        char refusal[OptionMessageSize];
+        options = ReadConsoleOptions(argc, argv, refusal);
+        switch (options.action) {
+        case OptionAction::Refused:
+            fprintf(stderr, "%s\n", refusal);
+            return 2;
+        case OptionAction::Help:
+            PutHelp();
+            PutOptionHelp(stdout);
+            return 0;
+        case OptionAction::Version:
+            puts("refranod " REFRANO_VERSION);
+            return 0;
+        case OptionAction::Show:
+        case OptionAction::Search:
+            break;
+        }
+    }
     if (mode == ConsoleMode::Help) {
         PutHelp();
-        return 0;
-    }
-    if (mode == ConsoleMode::Version) {
-        puts("refranod " REFRANO_VERSION);
         return 0;
     }
     SetUpTerminal(&StandardOutput);
@@ -279,12 +309,12 @@ int RunProgram(int argc, char **argv) {
     FindQuoteFile(argc > 0 ? argv[0] : nullptr, QuoteFolderName, QuoteFileName, path, sizeof path);
 
     int cause = 0;
-    int16_t result = ShowFromFile(mode, argc, argv, path, &StandardOutput, &cause);
+    int16_t result = ShowFromFile(mode, options, argc, argv, path, &StandardOutput, &cause);
     CloseConsoleConverter(&StandardOutput);
     if (result < 0) {
         // A read that ran into the end of the file leaves no error number.
-        printf("Error accediendo a %s: %s\n", path,
-               cause != 0 ? strerror(cause) : "fichero truncado");
+        fprintf(mode == ConsoleMode::Options ? stderr : stdout, "Error accediendo a %s: %s\n",
+                path, cause != 0 ? strerror(cause) : "fichero truncado");
         return 2;
     }
     return result > 0 ? 1 : 0;

@@ -4,6 +4,7 @@
 
 #include "console_output.h"
 #include "ne_reader.h"
+#include "quotes.h"
 
 #include <cstddef>
 #include <string_view>
@@ -24,3 +25,17 @@ void ShowQuote(ResourceFile *file, const StringBlockIndex &index, int16_t n, int
 // List mode: every quote, each followed by a line holding the delimiter, written as it is.
 void ListAllQuotes(ResourceFile *file, const StringBlockIndex &index, std::string_view delimiter,
                    ConsoleOutput *out);
+
+// The collection's entries as the quote operations read them: from the open file.
+struct ResourceStrings {
+    ResourceFile *file;
+    const StringBlockIndex *index;
+};
+QuoteStringSource ResourceQuoteSource(ResourceStrings *strings);
+
+// Loads quote n with its markup applied as the viewer writes it, in Windows-1252.
+QuoteCategory LoadListedQuote(QuoteStringSource source, int16_t n, int16_t count, char *buffer);
+
+// One record of the list: the quote, its category mark, and a line holding the delimiter.
+void PutListRecord(ConsoleOutput *out, const char *quote, QuoteCategory category,
+                   std::string_view delimiter);

@@ -1,5 +1,6 @@
 // Fuzzing the console viewer's NE reader: the input's first byte picks the mode (random, box,
-// list, list with a delimiter), the rest is the REFRANO.EXE the viewer reads.
+// list, list with a delimiter, and the options' filtered draw, quote of the day and search),
+// the rest is the REFRANO.EXE the viewer reads.
 #include "fuzz_file.h"
 #include "refranod.h"
 
@@ -12,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0) return 0;
     static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
     (void)quiet;
-    static const std::vector<std::vector<std::string>> modes = {{}, {"/b"}, {"/l"}, {"/l", "%%"}};
+    static const std::vector<std::vector<std::string>> modes = {
+        {}, {"/b"}, {"/l"}, {"/l", "%%"}, {"-cR", "-s"}, {"--today", "-cD"}, {"-m", "a", "--long"}};
     const auto &mode = modes[data[0] % modes.size()];
     WriteFuzzFile("REFRANO.EXE", data + 1, size - 1);
     std::string self = FuzzFolder() + "/refranod";

@@ -406,9 +406,11 @@ TEST_F(RefranodTest, OnlyTheWholeFirstArgumentSelectsTheMode) {
         std::vector<std::string> args;
         std::string output;
     };
+    // "-b" is the option of the box; "-" names no option.
     const Case cases[] = {{{}, plain},          {{"/b"}, box},       {{"/B"}, box},
-                          {{"/bx"}, plain},     {{"-b"}, plain},     {{"b"}, plain},
-                          {{"x", "/b"}, plain}, {{"/b", "/l"}, box}, {{"/L"}, "Cita\n%\n"}};
+                          {{"/bx"}, plain},     {{"-b"}, box},       {{"b"}, plain},
+                          {{"-"}, plain},       {{"x", "/b"}, plain}, {{"/b", "/l"}, box},
+                          {{"/L"}, "Cita\n%\n"}};
     for (const Case &c : cases) {
         ProcessResult result = Run(c.args);
         EXPECT_EQ(result.output, c.output) << (c.args.empty() ? "(none)" : c.args[0]);
@@ -471,19 +473,22 @@ TEST_F(RefranodTest, RandomQuotesStartedTogetherDiffer) {
     EXPECT_GT(shown.size(), 1u);
 }
 
+// The help of the options follows that of the switches.
 TEST_F(RefranodTest, HelpAndVersionTheLinuxWay) {
     std::string help = Run({"/?"}).output;
     for (const char *option : {"--help", "-h"}) {
         ProcessResult result = Run({option});
-        EXPECT_EQ(result.output, help) << option;
+        EXPECT_EQ(result.output.substr(0, help.size()), help) << option;
         EXPECT_EQ(result.status, 0) << option;
     }
-    ProcessResult version = Run({"--version"});
-    EXPECT_EQ(version.output, "refranod " REFRANO_VERSION "\n");
-    EXPECT_EQ(version.status, 0);
-    // Nothing else changes its meaning: a DOS switch's case, or a near miss, is a plain quote.
+    for (const char *option : {"--version", "--versio"}) {
+        ProcessResult version = Run({option});
+        EXPECT_EQ(version.output, "refranod " REFRANO_VERSION "\n");
+        EXPECT_EQ(version.status, 0);
+    }
+    // A near miss of a switch is a plain quote; of an option, a refusal (the options' tests).
     OneQuote("Cita");
-    for (const char *other : {"-H", "--HELP", "--versio", "-v"})
+    for (const char *other : {"/h", "/?x", "--"})
         EXPECT_EQ(Run({other}).output, "Cita\n") << other;
 }
 
