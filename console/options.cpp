@@ -47,7 +47,8 @@ constexpr const char *OptionHelpText[] = {
     "",
     "Termina con 0 si todo va bien; con 1 si ninguna cita pasa los filtros o",
     "REFRANO.EXE no es lo que debe ser; con 2 ante una opcion o un valor no",
-    "validos, o si REFRANO.EXE no se puede leer.",
+    "validos, si REFRANO.EXE no se puede leer o si la salida no se puede",
+    "escribir entera.",
 };
 
 // A refusal's line, cut to its buffer.
