@@ -4,7 +4,6 @@
 
 #include "ansi_text.h"
 #include "durable_file.h"
-#include "ne_image.h"
 #include "profile_path.h"
 #include "program_image.h"
 
@@ -19,13 +18,12 @@ namespace {
 struct ProgramFacts {
     std::string name;        // the module's name as written, for people
     std::string command;     // in lower case, as it is typed and installed
-    std::string description; // UTF-8
+    std::string summary;     // UTF-8
 };
 
 ProgramFacts Facts() {
     const ProgramName &name = Win16ProgramName();
-    return {AnsiToUtf8(name.module), name.lowerCase,
-            AnsiToUtf8(ReadNeDescription(Win16EmbeddedImage()))};
+    return {AnsiToUtf8(name.module), name.lowerCase, Win16ProgramSummary()};
 }
 
 std::string AutostartPath(const ProgramFacts &facts) {
@@ -72,7 +70,7 @@ int PrintHelp(const ProgramFacts &facts) {
            "  --no-autostart  deja de arrancarlo al abrir la sesión\n"
            "  --help          muestra esta ayuda\n"
            "  --version       muestra la versión\n",
-           facts.command.c_str(), facts.description.c_str(), facts.command.c_str(),
+           facts.command.c_str(), facts.summary.c_str(), facts.command.c_str(),
            facts.command.c_str(), facts.command.c_str(), AutostartPath(facts).c_str());
     return 0;
 }
@@ -93,7 +91,7 @@ int WriteAutostart(const ProgramFacts &facts, const char *argv0) {
     std::string entry = "[Desktop Entry]\nType=Application\n";
     for (const auto &[key, value] :
          {std::pair<const char *, const std::string &>{"Name", facts.name},
-          {"Comment", facts.description},
+          {"Comment", facts.summary},
           {"Exec", *exec},
           {"Icon", facts.command}})
         entry.append(key).append("=").append(value).append("\n");

@@ -26,11 +26,13 @@ ProcessResult RunEntry(const ScratchDir &home, std::vector<std::string> argument
     return RunProcess(command);
 }
 
-TEST(StandardOptions, HelpAndVersionSpeakFromTheModuleAndTheProgramNeverStarts) {
+// The help names the program by its module and says what it is in the program's own line, not
+// in the module's description.
+TEST(StandardOptions, HelpAndVersionSpeakForTheProgramAndTheProgramNeverStarts) {
     ScratchDir home;
     ProcessResult help = RunEntry(home, {"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.output.rfind("prueba: Programa de prueba de la capa\n", 0), 0) << help.output;
+    EXPECT_EQ(help.output.rfind("prueba: Un programa para probar la capa\n", 0), 0) << help.output;
     for (const char *option : {"--autostart", "--no-autostart", "--help", "--version"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     EXPECT_NE(help.output.find(home / ".config/autostart/prueba.desktop"), std::string::npos)
@@ -79,7 +81,7 @@ TEST(StandardOptions, AutostartWritesTheSessionsEntryAndNoAutostartRemovesIt) {
     ASSERT_EQ(on.status, 0) << on.errors;
     EXPECT_EQ(on.output.find(Started), std::string::npos);
     EXPECT_EQ(ReadFileBytes(entry), "[Desktop Entry]\nType=Application\nName=PRUEBA\n"
-                                    "Comment=Programa de prueba de la capa\nExec=" +
+                                    "Comment=Un programa para probar la capa\nExec=" +
                                         EntryProgram + "\nIcon=prueba\nTerminal=false\n");
     if (HaveTool("desktop-file-validate")) {
         ProcessResult valid = RunProcess({{"desktop-file-validate", entry}}, Streams::Together);

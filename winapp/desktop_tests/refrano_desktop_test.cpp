@@ -72,6 +72,14 @@ class RefranoTest : public RefranoDesktop {
     }
 };
 
+// The help answers without a display, and says what the program is in words a person reads:
+// the module's own description is the program's of old, spelling and all.
+TEST(RefranoHelp, SaysWhatTheProgramIsInItsOwnWords) {
+    ProcessResult help = RunProcess({.argv = {REFRANO, "--help"}, .unset = {"DISPLAY"}});
+    EXPECT_EQ(help.status, 0) << help.errors;
+    EXPECT_EQ(help.output.rfind("refrano: Recopilación de citas\n", 0), 0) << help.output;
+}
+
 TEST_F(RefranoTest, AppearsAtItsPlacementOnTopWithoutTakingTheFocus) {
     WriteProfile("[PosVentana]\nx=200\ny=150\nancho=360\n");
     std::string focus = FocusOnAnotherProgram();

@@ -15,6 +15,8 @@
 std::span<const uint8_t> Win16EmbeddedImage();
 // The version of the build the program comes from, written beside its image.
 const char *Win16ProgramVersion();
+// What the program is, in one line for people (UTF-8), written beside its image.
+const char *Win16ProgramSummary();
 
 // The program's name: its embedded image's module name (the first entry of the resident name
 // table) as written, and in lower case (A to Z), as a desktop and a settings folder want it.
