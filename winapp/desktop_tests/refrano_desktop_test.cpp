@@ -271,7 +271,9 @@ TEST_F(RefranoTest, TheConfigurationDialogAndItsFontChooser) {
         std::string::npos);
     Tool("xdotool key Return");
     ASSERT_TRUE(WaitUntil([&] { return !GeometryOf(chooser).viewable; }));
-    Tool("xdotool key alt+v"); // "&Vale"; Enter would press the font button, which has the focus
+    // "&Vale" shares its letter with "Segundos &visible:", so the key only moves the focus to
+    // it; Enter then presses it.
+    Tool("xdotool key alt+v Return");
     // The settings are written section by section; the author's font comes last.
     ASSERT_TRUE(WaitUntil([&] { return !Key("AutorFont", "Puntos").empty(); })) << Profile();
     EXPECT_EQ(Key("Config", "SecsOculto"), "9");
@@ -279,6 +281,19 @@ TEST_F(RefranoTest, TheConfigurationDialogAndItsFontChooser) {
     EXPECT_FALSE(Key("TxFont", "Nombre").empty()) << Profile();
     EXPECT_NE(Key("TxFont", "Nombre"), "System"); // the face the chooser named
     EXPECT_EQ(Key("TxFont", "Puntos"), "10");
+}
+
+// Alt+V from the first edit goes to "&Vale" without pressing it, and back to the edit the
+// label "Segundos &visible:" names; only Enter closes the dialog, with what was typed between.
+TEST_F(RefranoTest, AMnemonicOfALabelAndAButtonOnlyMovesTheFocus) {
+    WriteProfile("");
+    StartShown();
+    std::string dialog = OpenConfigurationDialog();
+    ASSERT_FALSE(dialog.empty());
+    Tool("xdotool key --delay 0 alt+v alt+v 4 alt+v");
+    Tool("xdotool key Return");
+    ASSERT_TRUE(WaitUntil([&] { return !Key("AutorFont", "Puntos").empty(); })) << Profile();
+    EXPECT_EQ(Key("Config", "SecsVisible"), "4");
 }
 
 #ifdef ATSPI_TREE
