@@ -48,11 +48,13 @@ struct QtControl {
     HWND dialog = 0;
     HostControlKind kind{};
     DWORD style = 0;
+    QRect rect; // where the template put it, in the dialog's client area
 };
 
 // A dialog's last static text, which names the controls after it.
 struct QtLabel {
-    QString text;
+    QString text; // with its mnemonic mark
+    DWORD style = 0;
     QLabel *widget = nullptr;
 };
 
