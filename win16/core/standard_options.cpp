@@ -16,9 +16,9 @@
 namespace {
 
 struct ProgramFacts {
-    std::string name;        // the module's name as written, for people
-    std::string command;     // in lower case, as it is typed and installed
-    std::string summary;     // UTF-8
+    std::string name;    // the module's name as written, for people
+    std::string command; // in lower case, as it is typed and installed
+    std::string summary; // UTF-8
 };
 
 ProgramFacts Facts() {

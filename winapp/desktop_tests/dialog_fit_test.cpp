@@ -59,8 +59,9 @@ TEST_P(DialogFitTest, EveryTextFitsItsControl) {
     std::vector<Measured> measured = Parse(fit.Output(), used);
     EXPECT_EQ(used.rfind(family, 0), 0u) << used; // Qt adds the foundry when two have it
     auto has = [&](const std::string &text) {
-        return std::any_of(measured.begin(), measured.end(),
-                           [&](const Measured &m) { return m.text.find(text) != std::string::npos; });
+        return std::any_of(measured.begin(), measured.end(), [&](const Measured &m) {
+            return m.text.find(text) != std::string::npos;
+        });
     };
     EXPECT_TRUE(has("Sonido al mostrarse:")) << fit.Output();
     EXPECT_TRUE(has("Mostrar iconos con las citas")) << fit.Output();

@@ -357,34 +357,77 @@ class ScreenReaderTest : public RefranoTest {
     }
 };
 
-// Quote 326 has an author; quote 2, handed over by a second start, has none.
-TEST_F(ScreenReaderTest, TheWindowGivesItsQuoteAndTheDialogsTheirLabels) {
+// The first line of objects with part in it, from the first, or -1.
+int LineWith(const std::vector<std::string> &objects, const std::string &part) {
+    auto at = std::find_if(objects.begin(), objects.end(),
+                           [&](const std::string &o) { return o.find(part) != std::string::npos; });
+    return at == objects.end() ? -1 : static_cast<int>(at - objects.begin());
+}
+
+// The window is a frame named by its caption; what it shows is a notification whose texts are
+// the quote and its author, each a text object, in the order they read. Quote 326 has an author;
+// quote 2, handed over by a second start, has none.
+TEST_F(ScreenReaderTest, TheWindowGivesItsQuoteAndItsAuthorInTheOrderTheyRead) {
     WriteProfile("[Config]\nSecsVisible=3\nSecsOculto=600\n");
     StartShown("326");
-    // The window reaches the bus before its name does on a busy machine.
+    // The window reaches the bus before its texts do on a busy machine.
     std::vector<std::string> window;
     ASSERT_TRUE(WaitUntil(
         [&] {
             window = Subtree(Title);
-            return Has(window, "|En un lugar de la Mancha, de cuyo nombre no quiero acordarme,");
+            return Has(window, "|label|Miguel de Cervantes, 'Quijote de la Mancha'|");
         },
         10000))
         << TreeText();
-    EXPECT_TRUE(Has(window, "galgo corredor. Miguel de Cervantes, 'Quijote de la Mancha'|"));
+    EXPECT_EQ(LineWith(window, std::string("|frame|") + Title + "|"), 0) << TreeText();
+    int shows = LineWith(window, "2|notification|");
+    int quote = LineWith(window, "3|label|En un lugar de la Mancha, de cuyo nombre no quiero "
+                                 "acordarme,");
+    int author = LineWith(window, "3|label|Miguel de Cervantes, 'Quijote de la Mancha'|");
+    EXPECT_GT(shows, 0) << TreeText();
+    EXPECT_EQ(quote, shows + 1) << TreeText();
+    EXPECT_EQ(author, quote + 1) << TreeText();
+    EXPECT_TRUE(Has(window, "galgo corredor.||showing")) << TreeText(); // the whole quote
     ASSERT_TRUE(WaitUntil([&] { return !GeometryOf(this->window).viewable; }));
     Started &second = StartRefrano("2");
     EXPECT_EQ(WaitForExit(second, 5000), 0) << second.Output();
-    EXPECT_TRUE(
-        WaitUntil([&] { return Has(Subtree(Title), "|Cuando marzo mayea, mayo marcea.|"); }));
+    EXPECT_TRUE(WaitUntil([&] {
+        window = Subtree(Title);
+        return Has(window, "3|label|Cuando marzo mayea, mayo marcea.|") &&
+               !Has(window, "Miguel de Cervantes");
+    })) << TreeText();
+}
 
+// Each control has its role, the name its label gives it and the key that reaches it; the small
+// scroll bars' arrows are named; the dialogs are dialogs named by their captions.
+TEST_F(ScreenReaderTest, TheDialogsGiveEachControlItsRoleNameAndKey) {
+    WriteProfile("[Config]\nSecsVisible=600\nSecsOculto=600\n");
+    StartShown();
     std::string dialog = OpenConfigurationDialog();
     ASSERT_FALSE(dialog.empty());
-    std::vector<std::string> controls = Subtree("|Configuración de Refrano|");
-    EXPECT_TRUE(Has(controls, "|text|Segundos visible:|"));
-    EXPECT_TRUE(Has(controls, "|text|Segundos oculto:|"));
-    EXPECT_TRUE(Has(controls, "|push button|Font texto|"));
-    EXPECT_TRUE(Has(controls, "|check box|Mostrar iconos con las citas|"));
-
+    std::vector<std::string> controls;
+    ASSERT_TRUE(WaitUntil([&] {
+        controls = Subtree("|dialog|Configuración de Refrano|");
+        return Has(controls, "|push button|Cancelar|");
+    })) << TreeText();
+    for (const char *control : {
+             "|label|Segundos visible:||showing||",
+             "|text|Segundos visible:||showing|Alt+v|text:",
+             "|label|Segundos oculto:||showing||",
+             "|text|Segundos oculto:||showing|Alt+o|text:",
+             "|label|Sonido al mostrarse:||showing||",
+             "|combo box|",
+             "|push button|Prueba||showing|Alt+P|",
+             "|check box|Mostrar iconos con las citas||showing|Alt+i|",
+             "|push button|Font texto||showing|Alt+F|",
+             "|push button|Font autor||showing|Alt+T|",
+             "|push button|Vale||showing|Alt+V|",
+             "|push button|Cancelar||showing||",
+             "|scroll bar|||showing||",
+             "|push button|Arriba||showing||",
+             "|push button|Abajo||showing||",
+         })
+        EXPECT_TRUE(Has(controls, control)) << control << "\n" << TreeText();
     // The font chooser without effects, for Latin text: its check boxes and its list of
     // writing systems are not on the screen.
     Tool("xdotool key alt+f");
@@ -399,6 +442,49 @@ TEST_F(ScreenReaderTest, TheWindowGivesItsQuoteAndTheDialogsTheirLabels) {
     EXPECT_TRUE(Has(chooser, "|combo box|Latín||"));
     EXPECT_FALSE(Has(chooser, "|combo box|Latín||showing"));
     Tool("xdotool key Escape");
+    ASSERT_TRUE(WaitUntil([&] { return !Has(Tree(), "|dialog|Seleccionar un tipo de letra|"); }));
+    Tool("xdotool key Escape");
+    ASSERT_TRUE(WaitUntil([&] { return !GeometryOf(dialog).viewable; }));
+
+    ASSERT_TRUE(OpenMenu(window, started.front().pid, "a"));
+    Tool("xdotool key c");
+    std::vector<std::string> about;
+    ASSERT_TRUE(WaitUntil([&] {
+        about = Subtree("|dialog|Acerca de Refrano|");
+        return Has(about, "|push button|Vale||showing|Alt+V|");
+    })) << TreeText();
+    EXPECT_TRUE(Has(about, "|label|Refrano v1.0||showing||"));
+    EXPECT_TRUE(Has(about, " citas y similares on-line para tu deleite,"));
+    Tool("xdotool key Escape");
+}
+
+// Each new quote reaches a screen reader as a notification coming on the screen, with the
+// quote's texts as its children, while the keyboard stays with the person's other program.
+TEST_F(ScreenReaderTest, EachNewQuoteIsToldWithoutTakingTheFocus) {
+    WriteProfile("[Config]\nSecsVisible=1\nSecsOculto=1\n");
+    std::string focus = FocusOnAnotherProgram();
+    ASSERT_FALSE(focus.empty());
+    Started &copy = StartRefrano("326");
+    Started events = Start({ATSPI_EVENTS, std::to_string(copy.pid)}, *scratch / "atspi-events.log");
+    ASSERT_TRUE(WaitUntil([&] { return HasLine(events.Output(), "listening"); }))
+        << events.Output();
+    std::vector<std::string> told;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            told.clear();
+            for (const std::string &line : Lines(events.Output()))
+                if (line.rfind("showing|notification||", 0) == 0 &&
+                    line.size() > strlen("showing|notification||") &&
+                    std::find(told.begin(), told.end(), line) == told.end())
+                    told.push_back(line);
+            return told.size() >= 2;
+        },
+        30000))
+        << events.Output();
+    EXPECT_EQ(Focus(), focus);
+    for (const std::string &line : Lines(events.Output()))
+        EXPECT_NE(line.rfind("focused|", 0), 0u) << line;
+    Stop(events, SIGTERM);
 }
 
 // A person's own quotes, made by refrano-coleccion from Debian's fortune files into their data

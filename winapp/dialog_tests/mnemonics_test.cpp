@@ -14,14 +14,16 @@ struct MnemonicCase {
     UINT pressed;           // the button pressed, 0 for none; IDOK ends the dialog
 };
 
-const std::vector<UINT> ConfigStops = {IDC_VISIBLE,   IDC_HIDDEN,      IDC_SOUND,
-                                       IDC_TRY_SOUND, IDC_SHOW_ICONS,  IDC_TEXT_FONT,
-                                       IDC_AUTHOR_FONT, IDOK,          IDCANCEL};
+const std::vector<UINT> ConfigStops = {IDC_VISIBLE,     IDC_HIDDEN,     IDC_SOUND,
+                                       IDC_TRY_SOUND,   IDC_SHOW_ICONS, IDC_TEXT_FONT,
+                                       IDC_AUTHOR_FONT, IDOK,           IDCANCEL};
 
 const MnemonicCase ConfigCases[] = {
-    {'v', {IDC_VISIBLE, IDC_HIDDEN, IDC_SOUND, IDC_TRY_SOUND, IDC_SHOW_ICONS, IDC_TEXT_FONT,
-           IDC_AUTHOR_FONT},
-     IDOK, 0},
+    {'v',
+     {IDC_VISIBLE, IDC_HIDDEN, IDC_SOUND, IDC_TRY_SOUND, IDC_SHOW_ICONS, IDC_TEXT_FONT,
+      IDC_AUTHOR_FONT},
+     IDOK,
+     0},
     {'v', {IDOK, IDCANCEL}, IDC_VISIBLE, 0},
     {'o', ConfigStops, IDC_HIDDEN, 0},
     {'s', ConfigStops, IDC_SOUND, 0},

@@ -141,9 +141,11 @@ QWidget *MakeList(HWND control, QWidget *parent, QRect &at) {
 // Only the two arrows of a tiny scroll bar are used: two arrow buttons that repeat when held.
 QWidget *MakeArrows(HWND control, QWidget *parent, QRect at) {
     auto *arrows = new QWidget(parent);
+    SetAccessibleRole(arrows, QAccessible::ScrollBar);
     for (UINT code : {SB_LINEUP, SB_LINEDOWN}) {
         auto *arrow = new QToolButton(arrows);
         arrow->setArrowType(code == SB_LINEUP ? Qt::UpArrow : Qt::DownArrow);
+        arrow->setAccessibleName(code == SB_LINEUP ? "Arriba" : "Abajo");
         arrow->setAutoRepeat(true);
         arrow->setFocusPolicy(Qt::NoFocus);
         int half = at.height() / 2;
@@ -334,8 +336,7 @@ void UpdateQtControl(HWND control, const HostControlState &state) {
     switch (c.kind) {
     case HostControlKind::LeftText:
     case HostControlKind::CentredText:
-    case HostControlKind::RightText:
-    {
+    case HostControlKind::RightText: {
         auto *label = static_cast<QLabel *>(c.widget);
         label->setText(LabelText(label, AnsiToQString(state.text), c.style));
         FitLabel(label, c.rect);
