@@ -5,7 +5,10 @@
 #include "refrano_desktop.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -144,6 +147,87 @@ TEST_F(RefranoTest, TheDefaultWidthFollowsThePixelsPerInch) {
         ASSERT_EQ(frame.size(), 4u);
         EXPECT_EQ(g.width + frame[0] + frame[1], *stored ? 360 : 600) << stored;
         Stop(started.back());
+    }
+}
+
+// The window's pixels that have a colour (not a grey, which text is drawn in) and are not one of
+// the sixteen the icons are drawn in: a blur of an icon scaled by other than whole pixels.
+int BlurredIconPixels(const std::string &window) {
+    std::string ppm = Tool("import -window " + window + " -depth 8 ppm:-");
+    std::istringstream in(ppm);
+    std::string magic;
+    int width = 0, height = 0, most = 0;
+    in >> magic >> width >> height >> most;
+    in.get();
+    if (magic != "P6" || most != 255) return -1;
+    static const std::set<std::array<int, 3>> icons = {
+        {0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {128, 128, 0},  {0, 0, 128}, {128, 0, 128},
+        {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0},    {0, 255, 0}, {255, 255, 0},
+        {0, 0, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
+    int blurred = 0, coloured = 0;
+    for (int i = 0; i < width * height; ++i) {
+        std::array<int, 3> p{};
+        for (int &c : p)
+            c = static_cast<unsigned char>(in.get());
+        if (p[0] == p[1] && p[1] == p[2]) continue;
+        ++coloured;
+        if (!icons.count(p)) ++blurred;
+    }
+    return coloured == 0 ? -1 : blurred; // no colour at all: no icon was seen
+}
+
+// Xft.dpi 192, as a desktop sets it for a screen of twice the usual pixels: the text and the
+// menu are twice as tall, and the icon twice as large by whole pixels. The resources are the
+// suite's server's: they are put back as they were.
+TEST_F(RefranoTest, AtXftDpi192TheWindowIsTwiceAsTallAndItsIconSharp) {
+    if (!HaveTool("xrdb") || !HaveTool("import")) GTEST_SKIP() << "xrdb or import is missing";
+    WriteProfile("[Config]\nSecsVisible=600\nMostrarIconos=si\n");
+    StartShown("2");
+    int usual = GeometryOf(window).height;
+    EXPECT_EQ(BlurredIconPixels(window), 0);
+    Stop(started.back());
+    std::string resources = *scratch / "resources";
+    Tool("xrdb -query > " + resources);
+    Tool("echo 'Xft.dpi: 192' | xrdb -merge");
+    StartShown("2");
+    Tool("xrdb -load " + resources);
+    int twice = GeometryOf(window).height;
+    EXPECT_GE(twice, 19 * usual / 10) << usual << " then " << twice;
+    EXPECT_LE(twice, 25 * usual / 10) << usual << " then " << twice;
+    EXPECT_EQ(BlurredIconPixels(window), 0);
+}
+
+// QT_SCALE_FACTOR=2: the place is kept in the program's pixels, which are Qt's, twice the
+// screen's here. Shown at the stored place (within the pixel that halving the frame's odd
+// widths costs), it keeps that place over its cycles, and the same numbers place it at a scale
+// of 1 again.
+TEST_F(RefranoTest, UnderAScaleFactorThePlaceIsKeptInTheProgramsPixels) {
+    const std::string place = "[PosVentana]\nx=100\ny=120\nancho=360\n";
+    for (int scale : {2, 1}) {
+        WriteProfile("[Config]\nSecsVisible=1\nSecsOculto=1\nMostrarIconos=si\n" + place);
+        std::string focus = FocusOnAnotherProgram();
+        started.push_back(StartProcess(
+            {.argv = {REFRANO, "2"}, .set = {"QT_SCALE_FACTOR=" + std::to_string(scale)}},
+            *scratch / "refrano-scale.log"));
+        ASSERT_TRUE(WaitUntil([this] { return GeometryOf(window = WindowNamed(Title)).viewable; }))
+            << started.back().Output();
+        Quiet();
+        XGeometry g = GeometryOf(window);
+        std::vector<int> frame = FrameExtentsOf(window); // left, right, top, bottom
+        ASSERT_EQ(frame.size(), 4u);
+        EXPECT_NEAR(g.x - frame[0], 100 * scale, 1) << scale;
+        EXPECT_NEAR(g.y - frame[2], 120 * scale, 1) << scale;
+        EXPECT_NEAR(g.width + frame[0] + frame[1], 360 * scale, 2) << scale;
+        if (HaveTool("import")) {
+            EXPECT_EQ(BlurredIconPixels(window), 0) << scale;
+        }
+        Cycles c = WatchCycles(window, focus, 2, 15000, *scratch / "scale.xev");
+        EXPECT_GE(c.shows, 2);
+        EXPECT_EQ(Key("PosVentana", "x"), "100") << Profile();
+        EXPECT_EQ(Key("PosVentana", "y"), "120");
+        EXPECT_EQ(Key("PosVentana", "ancho"), "360");
+        Stop(started.back());
+        Stop(editor);
     }
 }
 
