@@ -1,5 +1,6 @@
 // The options every program on the layer answers alike: --help, --version, and starting with
-// the user's session through an XDG autostart entry.
+// the user's session through an XDG autostart entry; the program's own options, which its help
+// lists, go to the program.
 #include "standard_options.h"
 
 #include "ansi_text.h"
@@ -61,17 +62,27 @@ std::optional<std::string> ExecValue(std::string_view path) {
     return value;
 }
 
+bool IsProgramOption(std::string_view option) {
+    for (const ProgramOption &o : Win16ProgramOptions())
+        if (option == o.name) return true;
+    return false;
+}
+
 int PrintHelp(const ProgramFacts &facts) {
     printf("%s: %s\n\n"
-           "Uso: %s [línea de órdenes del programa]\n"
-           "     %s --autostart | --no-autostart | --help | --version\n\n"
-           "  --autostart     arranca %s al abrir la sesión del escritorio\n"
+           "Uso: %s [línea de órdenes del programa]\n",
+           facts.command.c_str(), facts.summary.c_str(), facts.command.c_str());
+    for (const ProgramOption &o : Win16ProgramOptions())
+        printf("     %s %s\n", facts.command.c_str(), o.name);
+    printf("     %s --autostart | --no-autostart | --help | --version\n\n", facts.command.c_str());
+    for (const ProgramOption &o : Win16ProgramOptions())
+        printf("  %-15s %s\n", o.name, o.help);
+    printf("  --autostart     arranca %s al abrir la sesión del escritorio\n"
            "                  (%s)\n"
            "  --no-autostart  deja de arrancarlo al abrir la sesión\n"
            "  --help          muestra esta ayuda\n"
            "  --version       muestra la versión\n",
-           facts.command.c_str(), facts.summary.c_str(), facts.command.c_str(),
-           facts.command.c_str(), facts.command.c_str(), AutostartPath(facts).c_str());
+           facts.command.c_str(), AutostartPath(facts).c_str());
     return 0;
 }
 
@@ -121,8 +132,9 @@ int RemoveAutostart(const ProgramFacts &facts) {
 
 std::optional<int> HandleStandardOption(int argc, char **argv) {
     if (argc < 2 || strncmp(argv[1], "--", 2) != 0) return std::nullopt;
-    ProgramFacts facts = Facts();
     std::string_view option = argv[1];
+    if (argc == 2 && IsProgramOption(option)) return std::nullopt;
+    ProgramFacts facts = Facts();
     if (argc == 2) {
         if (option == "--help") return PrintHelp(facts);
         if (option == "--version") return PrintVersion(facts);

@@ -35,6 +35,13 @@ TEST(StandardOptions, HelpAndVersionSpeakForTheProgramAndTheProgramNeverStarts) 
     EXPECT_EQ(help.output.rfind("prueba: Un programa para probar la capa\n", 0), 0) << help.output;
     for (const char *option : {"--autostart", "--no-autostart", "--help", "--version"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
+    // The program's own options, each with its line.
+    EXPECT_NE(help.output.find("\n     prueba --saluda\n     prueba --despide\n"),
+              std::string::npos)
+        << help.output;
+    EXPECT_NE(help.output.find("\n  --saluda        saluda a la copia en marcha\n"),
+              std::string::npos)
+        << help.output;
     EXPECT_NE(help.output.find(home / ".config/autostart/prueba.desktop"), std::string::npos)
         << help.output;
     EXPECT_EQ(help.output.find(Started), std::string::npos);
@@ -57,6 +64,10 @@ TEST(StandardOptions, AnythingElseIsTheProgramsCommandLineAndAWrongOptionIsRefus
         {{"12"}, 7, "WinMain [12]\n"},
         {{"-5", "--help"}, 7, "WinMain [-5 --help]\n"}, // an option only in the first place
         {{"/b"}, 7, "WinMain [/b]\n"},
+        {{"--saluda"}, 7, "WinMain [--saluda]\n"}, // the program's own options reach it
+        {{"--despide"}, 7, "WinMain [--despide]\n"},
+        {{"--saluda", "3"}, 2, ""}, // alone
+        {{"--salud"}, 2, ""},
         {{"--otra"}, 2, ""},
         {{"--help", "3"}, 2, ""},
         {{"--"}, 2, ""},

@@ -367,6 +367,61 @@ TEST_F(RefranoTest, TheConfigurationDialogAndItsFontChooser) {
     EXPECT_EQ(Key("TxFont", "Puntos"), "10");
 }
 
+// Without a mouse, or from a launcher's shortcut: a start with an option asks the running copy,
+// which opens the dialog asked for with the keyboard in it, or shows its next quote at once; a
+// wrong option is refused with a word on what there is. With no copy running, the start is
+// the copy, and its first quote comes with the dialog asked for.
+TEST_F(RefranoTest, AStartWithAnOptionReachesTheDialogsAndTheNextQuote) {
+    WriteProfile("[Config]\nSecsVisible=600\nSecsOculto=600\n");
+    std::string focus = FocusOnAnotherProgram();
+    StartShown("326");
+    ASSERT_EQ(Focus(), focus);
+    const struct {
+        const char *option, *caption;
+    } dialogs[] = {{"--configuracion", "Configuración de Refrano"},
+                   {"--acerca", "Acerca de Refrano"}};
+    for (const auto &d : dialogs) {
+        Started &asking = StartRefrano(d.option);
+        EXPECT_EQ(WaitForExit(asking, 5000), 0) << asking.Output();
+        std::string dialog;
+        EXPECT_TRUE(WaitUntil([&] {
+            dialog = WindowNamed(d.caption);
+            return !dialog.empty() && GeometryOf(dialog).viewable && Focus() == dialog;
+        })) << d.option
+            << ": " << Focus();
+        Tool("xdotool key Escape");
+        EXPECT_TRUE(WaitUntil([&] { return !GeometryOf(dialog).viewable; })) << d.option;
+    }
+    ProcessResult wrong = RunProcess({.argv = {REFRANO, "--configurar"}});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.errors.find("--configurar"), std::string::npos) << wrong.errors;
+    EXPECT_NE(wrong.errors.find("--help"), std::string::npos) << wrong.errors;
+
+    Started &next = StartRefrano("--siguiente");
+    EXPECT_EQ(WaitForExit(next, 5000), 0) << next.Output();
+    ASSERT_TRUE(Activate(window)) << Focus();
+    Tool("xdotool key --clearmodifiers alt+F4");
+    ASSERT_EQ(WaitForExit(started.front(), 5000), 0) << started.front().Output();
+    std::string history = Key("Ultimas citas", "l_000");
+    std::vector<std::string> shown;
+    for (std::istringstream in(history); in;) {
+        std::string number;
+        if (in >> number) shown.push_back(number);
+    }
+    ASSERT_GE(shown.size(), 2u) << Profile();
+    EXPECT_EQ(shown[shown.size() - 2], "326") << history;
+    EXPECT_NE(shown.back(), "326") << history;
+
+    Started &first = StartRefrano("--acerca");
+    std::string about;
+    EXPECT_TRUE(WaitUntil([&] {
+        about = WindowNamed("Acerca de Refrano");
+        return !about.empty() && GeometryOf(about).viewable && Focus() == about;
+    })) << first.Output();
+    EXPECT_TRUE(GeometryOf(WindowNamed(Title)).viewable);
+    Tool("xdotool key Escape");
+}
+
 // Alt+V from the first edit goes to "&Vale" without pressing it, and back to the edit the
 // label "Segundos &visible:" names; only Enter closes the dialog, with what was typed between.
 TEST_F(RefranoTest, AMnemonicOfALabelAndAButtonOnlyMovesTheFocus) {
