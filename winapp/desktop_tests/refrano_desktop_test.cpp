@@ -176,6 +176,13 @@ int BlurredIconPixels(const std::string &window) {
     return coloured == 0 ? -1 : blurred; // no colour at all: no icon was seen
 }
 
+// Once the window shows its icon, which on a busy machine comes a while after the window.
+int BlurredIconPixelsOnceShown(const std::string &window) {
+    int blurred = -1;
+    WaitUntil([&] { return (blurred = BlurredIconPixels(window)) >= 0; });
+    return blurred;
+}
+
 // Xft.dpi 192, as a desktop sets it for a screen of twice the usual pixels: the text and the
 // menu are twice as tall, and the icon twice as large by whole pixels. The resources are the
 // suite's server's: they are put back as they were.
@@ -184,7 +191,7 @@ TEST_F(RefranoTest, AtXftDpi192TheWindowIsTwiceAsTallAndItsIconSharp) {
     WriteProfile("[Config]\nSecsVisible=600\nMostrarIconos=si\n");
     StartShown("2");
     int usual = GeometryOf(window).height;
-    EXPECT_EQ(BlurredIconPixels(window), 0);
+    EXPECT_EQ(BlurredIconPixelsOnceShown(window), 0);
     Stop(started.back());
     std::string resources = *scratch / "resources";
     Tool("xrdb -query > " + resources);
@@ -194,7 +201,7 @@ TEST_F(RefranoTest, AtXftDpi192TheWindowIsTwiceAsTallAndItsIconSharp) {
     int twice = GeometryOf(window).height;
     EXPECT_GE(twice, 19 * usual / 10) << usual << " then " << twice;
     EXPECT_LE(twice, 25 * usual / 10) << usual << " then " << twice;
-    EXPECT_EQ(BlurredIconPixels(window), 0);
+    EXPECT_EQ(BlurredIconPixelsOnceShown(window), 0);
 }
 
 // QT_SCALE_FACTOR=2: the place is kept in the program's pixels, which are Qt's, twice the
@@ -219,7 +226,7 @@ TEST_F(RefranoTest, UnderAScaleFactorThePlaceIsKeptInTheProgramsPixels) {
         EXPECT_NEAR(g.y - frame[2], 120 * scale, 1) << scale;
         EXPECT_NEAR(g.width + frame[0] + frame[1], 360 * scale, 2) << scale;
         if (HaveTool("import")) {
-            EXPECT_EQ(BlurredIconPixels(window), 0) << scale;
+            EXPECT_EQ(BlurredIconPixelsOnceShown(window), 0) << scale;
         }
         Cycles c = WatchCycles(window, focus, 2, 15000, *scratch / "scale.xev");
         EXPECT_GE(c.shows, 2);
