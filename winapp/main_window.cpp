@@ -162,6 +162,15 @@ LRESULT CALLBACK MAINWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_QUOTE_HIDE:
         HideQuote(window, state);
         return 0;
+    case WM_QUOTE_COMMAND:
+        if (!state.paused && (wParam == IDM_CONFIG || wParam == IDM_ABOUT))
+            return Command(window, wParam);
+        return 0;
+    case WM_QUOTE_NEXT:
+        if (state.paused) return 0;
+        SendMessage(window, WM_QUOTE_HIDE, 0, 0);
+        SendMessage(window, WM_QUOTE_SHOW, 0, 0);
+        return 0;
     }
     return DefWindowProc(window, message, wParam, lParam);
 }

@@ -52,12 +52,6 @@ char Mnemonic(const DialogControl &c) {
     return 0;
 }
 
-// A text's mnemonic leads to the control after it that takes the focus; a button's presses it.
-void Activate(const Dialog &d, DialogControl &c) {
-    if (!IsText(c)) return PressButton(c);
-    if (HWND next = NextTabStop(d, c.handle, false)) FocusByKeyboard(next);
-}
-
 // The first control after (or before) from in the template's order, going round, that
 // passes the test; from 0 starts at the first (or the last). nullptr when none does.
 template <typename Test>
@@ -117,12 +111,23 @@ void Win16HostDialogKey(HWND dialog, UINT virtualKey, bool shift) {
         if (HWND next = NextTabStop(*d, d->focus, shift)) FocusByKeyboard(next);
 }
 
-// The search starts after the focus, so that a letter used twice reaches each in turn.
+// The search starts after the focus, so that a letter used twice reaches each in turn. A text's
+// mnemonic leads to the control after it that takes the focus. A button's presses it only when
+// no other control has the letter: where a label and a button share one, the key only moves
+// the focus, so that no button is pressed unseen on the way to the label's control.
 void Win16HostDialogMnemonic(HWND dialog, char letter) {
     const Dialog *d = FindDialog(dialog);
     if (!d || d->ended) return;
     auto marked = [key = UpperLetter(letter)](const DialogControl &c) {
         return key && Mnemonic(c) == key;
     };
-    if (DialogControl *c = FindFrom(*d, d->focus, false, marked)) Activate(*d, *c);
+    DialogControl *c = FindFrom(*d, d->focus, false, marked);
+    if (!c) return;
+    if (IsText(*c)) {
+        if (HWND next = NextTabStop(*d, c->handle, false)) FocusByKeyboard(next);
+    } else if (FindFrom(*d, c->handle, false, marked) == c) {
+        PressButton(*c);
+    } else {
+        FocusByKeyboard(c->handle);
+    }
 }

@@ -119,7 +119,7 @@ void DrawLine(const DeviceContext &dc, const Layout &l, RECT clip, int16_t x, in
 // The height laid out is the number of lines times the font's line height; an empty text has
 // no line and no height.
 int16_t WINAPI DrawText(HDC dc, LPCSTR text, int16_t length, LPRECT rect, UINT format) {
-    const DeviceContext *c = FindDeviceContext(dc);
+    DeviceContext *c = FindDeviceContext(dc);
     if (!c || !text || !rect) return 0;
     std::string_view raw(text, length < 0 ? strlen(text) : static_cast<size_t>(length));
     std::string shown = format & DT_NOPREFIX ? std::string(raw) : WithoutPrefixes(raw);
@@ -138,6 +138,8 @@ int16_t WINAPI DrawText(HDC dc, LPCSTR text, int16_t length, LPRECT rect, UINT f
         y = static_cast<int16_t>(y + l.metrics.height);
     }
     auto height = static_cast<int16_t>(y - rect->top);
+    if (!(format & DT_CALCRECT) && c->painting && !lines.empty())
+        c->texts.push_back({{rect->left, rect->top, rect->right, y}, shown});
     if (format & DT_CALCRECT) {
         rect->right = static_cast<int16_t>(rect->left + widest);
         rect->bottom = y;

@@ -77,6 +77,7 @@ HDC WINAPI GetDC(HWND window) {
 int16_t WINAPI ReleaseDC(HWND window, HDC dc) {
     const DeviceContext *c = FindDeviceContext(dc);
     if (!c || c->window != window) return 0;
+    if (c->painting && Host().textsShown) Host().textsShown(window, c->texts);
     if (window) Host().drawingDone(window);
     Gdi().contexts.erase(dc);
     return 1;
@@ -90,6 +91,7 @@ HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
     bool erase = w->erase;
     ValidateRect(window, nullptr);
     paint->hdc = NewContext(window);
+    if (DeviceContext *c = FindDeviceContext(paint->hdc)) c->painting = true;
     GetClientRect(window, &paint->rcPaint);
     paint->fErase = erase && !SendMessage(window, WM_ERASEBKGND, paint->hdc, 0);
     return paint->hdc;

@@ -1,13 +1,18 @@
 // Device contexts and fonts: the drawing state that the painting calls share.
 #pragma once
 
+#include "host.h"
 #include "win16.h"
+
+#include <vector>
 
 struct DeviceContext {
     HWND window; // 0: the screen, for measuring only
     HFONT font;  // 0: the system font
     COLORREF text;
     COLORREF background;
+    bool painting = false;         // BeginPaint's: what it draws, the window shows till the next
+    std::vector<HostText> texts{}; // what DrawText laid out in it, when painting
 };
 
 DeviceContext *FindDeviceContext(HDC dc);

@@ -49,13 +49,3 @@ std::string ReadNeModuleName(std::span<const uint8_t> image) {
     return PascalString(image,
                         table.newHeader + ReadU16(image, table.newHeader + ne::ResidentNamesField));
 }
-
-// The description is the non-resident name table's first entry, at an offset from the file's
-// start.
-std::string ReadNeDescription(std::span<const uint8_t> image) {
-    NeResourceTable table;
-    if (FindNeResourceTable(image, &table) != NeCheck::Valid ||
-        ReadU16(image, table.newHeader + ne::NonResidentNamesSizeField) == 0)
-        return "";
-    return PascalString(image, ReadU32(image, table.newHeader + ne::NonResidentNamesField));
-}

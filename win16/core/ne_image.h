@@ -21,5 +21,3 @@ struct NeResource {
 bool ReadNeResources(std::span<const uint8_t> image, std::vector<NeResource> *resources);
 // The image's module name; empty when it has no NE header.
 std::string ReadNeModuleName(std::span<const uint8_t> image);
-// The image's description (the module definition's DESCRIPTION); empty when it has none.
-std::string ReadNeDescription(std::span<const uint8_t> image);

@@ -1,10 +1,10 @@
 // The options every program on the layer answers alike: --help, --version, and starting with
-// the user's session through an XDG autostart entry.
+// the user's session through an XDG autostart entry; the program's own options, which its help
+// lists, go to the program.
 #include "standard_options.h"
 
 #include "ansi_text.h"
 #include "durable_file.h"
-#include "ne_image.h"
 #include "profile_path.h"
 #include "program_image.h"
 
@@ -17,15 +17,14 @@
 namespace {
 
 struct ProgramFacts {
-    std::string name;        // the module's name as written, for people
-    std::string command;     // in lower case, as it is typed and installed
-    std::string description; // UTF-8
+    std::string name;    // the module's name as written, for people
+    std::string command; // in lower case, as it is typed and installed
+    std::string summary; // UTF-8
 };
 
 ProgramFacts Facts() {
     const ProgramName &name = Win16ProgramName();
-    return {AnsiToUtf8(name.module), name.lowerCase,
-            AnsiToUtf8(ReadNeDescription(Win16EmbeddedImage()))};
+    return {AnsiToUtf8(name.module), name.lowerCase, Win16ProgramSummary()};
 }
 
 std::string AutostartPath(const ProgramFacts &facts) {
@@ -63,17 +62,27 @@ std::optional<std::string> ExecValue(std::string_view path) {
     return value;
 }
 
+bool IsProgramOption(std::string_view option) {
+    for (const ProgramOption &o : Win16ProgramOptions())
+        if (option == o.name) return true;
+    return false;
+}
+
 int PrintHelp(const ProgramFacts &facts) {
     printf("%s: %s\n\n"
-           "Uso: %s [línea de órdenes del programa]\n"
-           "     %s --autostart | --no-autostart | -h | --help | --version\n\n"
-           "  --autostart     arranca %s al abrir la sesión del escritorio\n"
+           "Uso: %s [línea de órdenes del programa]\n",
+           facts.command.c_str(), facts.summary.c_str(), facts.command.c_str());
+    for (const ProgramOption &o : Win16ProgramOptions())
+        printf("     %s %s\n", facts.command.c_str(), o.name);
+    printf("     %s --autostart | --no-autostart | -h | --help | --version\n\n", facts.command.c_str());
+    for (const ProgramOption &o : Win16ProgramOptions())
+        printf("  %-15s %s\n", o.name, o.help);
+    printf("  --autostart     arranca %s al abrir la sesión del escritorio\n"
            "                  (%s)\n"
            "  --no-autostart  deja de arrancarlo al abrir la sesión\n"
            "  -h, --help      muestra esta ayuda\n"
            "  --version       muestra la versión\n",
-           facts.command.c_str(), facts.description.c_str(), facts.command.c_str(),
-           facts.command.c_str(), facts.command.c_str(), AutostartPath(facts).c_str());
+           facts.command.c_str(), AutostartPath(facts).c_str());
     return 0;
 }
 
@@ -93,7 +102,7 @@ int WriteAutostart(const ProgramFacts &facts, const char *argv0) {
     std::string entry = "[Desktop Entry]\nType=Application\n";
     for (const auto &[key, value] :
          {std::pair<const char *, const std::string &>{"Name", facts.name},
-          {"Comment", facts.description},
+          {"Comment", facts.summary},
           {"Exec", *exec},
           {"Icon", facts.command}})
         entry.append(key).append("=").append(value).append("\n");
@@ -127,6 +136,7 @@ std::optional<int> HandleStandardOption(int argc, char **argv) {
     // -h is the one short option asked for everywhere; other words with one dash are the
     // program's own command line.
     if (option != "-h" && !option.starts_with("--")) return std::nullopt;
+    if (argc == 2 && IsProgramOption(option)) return std::nullopt;
     ProgramFacts facts = Facts();
     if (argc == 2) {
         if (option == "--help" || option == "-h") return PrintHelp(facts);

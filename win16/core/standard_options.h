@@ -6,5 +6,6 @@
 #include <optional>
 
 // The exit status when the command line is one of these options, or nullopt when it is the
-// program's own command line (anything that does not begin with "--").
+// program's own command line (anything that does not begin with "--", or one of the program's
+// own options alone).
 std::optional<int> HandleStandardOption(int argc, char **argv);

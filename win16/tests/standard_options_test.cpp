@@ -26,16 +26,25 @@ ProcessResult RunEntry(const ScratchDir &home, std::vector<std::string> argument
     return RunProcess(command);
 }
 
-TEST(StandardOptions, HelpAndVersionSpeakFromTheModuleAndTheProgramNeverStarts) {
+// The help names the program by its module and says what it is in the program's own line, not
+// in the module's description.
+TEST(StandardOptions, HelpAndVersionSpeakForTheProgramAndTheProgramNeverStarts) {
     ScratchDir home;
     ProcessResult help = RunEntry(home, {"--help"});
     EXPECT_EQ(help.status, 0);
     ProcessResult shortHelp = RunEntry(home, {"-h"});
     EXPECT_EQ(shortHelp.status, 0);
     EXPECT_EQ(shortHelp.output, help.output);
-    EXPECT_EQ(help.output.rfind("prueba: Programa de prueba de la capa\n", 0), 0) << help.output;
+    EXPECT_EQ(help.output.rfind("prueba: Un programa para probar la capa\n", 0), 0) << help.output;
     for (const char *option : {"--autostart", "--no-autostart", "--help", "--version"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
+    // The program's own options, each with its line.
+    EXPECT_NE(help.output.find("\n     prueba --saluda\n     prueba --despide\n"),
+              std::string::npos)
+        << help.output;
+    EXPECT_NE(help.output.find("\n  --saluda        saluda a la copia en marcha\n"),
+              std::string::npos)
+        << help.output;
     EXPECT_NE(help.output.find(home / ".config/autostart/prueba.desktop"), std::string::npos)
         << help.output;
     EXPECT_EQ(help.output.find(Started), std::string::npos);
@@ -58,6 +67,10 @@ TEST(StandardOptions, AnythingElseIsTheProgramsCommandLineAndAWrongOptionIsRefus
         {{"12"}, 7, "WinMain [12]\n"},
         {{"-5", "--help"}, 7, "WinMain [-5 --help]\n"}, // an option only in the first place
         {{"/b"}, 7, "WinMain [/b]\n"},
+        {{"--saluda"}, 7, "WinMain [--saluda]\n"}, // the program's own options reach it
+        {{"--despide"}, 7, "WinMain [--despide]\n"},
+        {{"--saluda", "3"}, 2, ""}, // alone
+        {{"--salud"}, 2, ""},
         {{"--otra"}, 2, ""},
         {{"--help", "3"}, 2, ""},
         {{"-h", "3"}, 2, ""},
@@ -84,7 +97,7 @@ TEST(StandardOptions, AutostartWritesTheSessionsEntryAndNoAutostartRemovesIt) {
     ASSERT_EQ(on.status, 0) << on.errors;
     EXPECT_EQ(on.output.find(Started), std::string::npos);
     EXPECT_EQ(ReadFileBytes(entry), "[Desktop Entry]\nType=Application\nName=PRUEBA\n"
-                                    "Comment=Programa de prueba de la capa\nExec=" +
+                                    "Comment=Un programa para probar la capa\nExec=" +
                                         EntryProgram + "\nIcon=prueba\nTerminal=false\n");
     if (HaveTool("desktop-file-validate")) {
         ProcessResult valid = RunProcess({{"desktop-file-validate", entry}}, Streams::Together);

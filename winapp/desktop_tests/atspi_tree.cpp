@@ -1,7 +1,8 @@
 // What a screen reader learns of a program, for the tests: the accessible objects of the
 // process whose id is on the command line, walked through AT-SPI on the accessibility bus,
-// one line each: its depth, role, name and description, and "showing" when it is on the
-// screen. Ends with status 1 when the process is not on the bus.
+// one line each: its depth, role, name and description, "showing" when it is on the screen,
+// the key binding of its first action, and "text:" and its text when it has the text
+// interface. Ends with status 1 when the process is not on the bus.
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -53,9 +54,15 @@ void Print(const QDBusConnection &bus, const Object &o, int depth) {
     QDBusReply<QList<unsigned>> states = object.call("GetState");
     bool showing =
         states.isValid() && states.value().size() > 0 && (states.value()[0] >> StateShowing & 1);
-    printf("%d|%s|%s|%s|%s\n", depth, qPrintable(role.value()),
+    QDBusInterface action(o.service, o.path.path(), "org.a11y.atspi.Action", bus);
+    QDBusReply<QString> key = action.call("GetKeyBinding", 0);
+    QDBusInterface text(o.service, o.path.path(), "org.a11y.atspi.Text", bus);
+    QDBusReply<QString> shown = text.call("GetText", 0, -1);
+    printf("%d|%s|%s|%s|%s|%s|%s\n", depth, qPrintable(role.value()),
            qPrintable(object.property("Name").toString()),
-           qPrintable(object.property("Description").toString()), showing ? "showing" : "");
+           qPrintable(object.property("Description").toString()), showing ? "showing" : "",
+           key.isValid() ? qPrintable(key.value()) : "",
+           shown.isValid() ? qPrintable("text:" + shown.value()) : "");
     for (const Object &child : ChildrenOf(bus, o))
         Print(bus, child, depth + 1);
 }

@@ -5,7 +5,10 @@
 #include "refrano_desktop.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -75,6 +78,14 @@ class RefranoTest : public RefranoDesktop {
     }
 };
 
+// The help answers without a display, and says what the program is in words a person reads:
+// the module's own description is the program's of old, spelling and all.
+TEST(RefranoHelp, SaysWhatTheProgramIsInItsOwnWords) {
+    ProcessResult help = RunProcess({.argv = {REFRANO, "--help"}, .unset = {"DISPLAY"}});
+    EXPECT_EQ(help.status, 0) << help.errors;
+    EXPECT_EQ(help.output.rfind("refrano: Recopilación de citas\n", 0), 0) << help.output;
+}
+
 TEST_F(RefranoTest, AppearsAtItsPlacementOnTopWithoutTakingTheFocus) {
     WriteProfile("[PosVentana]\nx=200\ny=150\nancho=360\n");
     std::string focus = FocusOnAnotherProgram();
@@ -139,6 +150,94 @@ TEST_F(RefranoTest, TheDefaultWidthFollowsThePixelsPerInch) {
         ASSERT_EQ(frame.size(), 4u);
         EXPECT_EQ(g.width + frame[0] + frame[1], *stored ? 360 : 600) << stored;
         Stop(started.back());
+    }
+}
+
+// The window's pixels that have a colour (not a grey, which text is drawn in) and are not one of
+// the sixteen the icons are drawn in: a blur of an icon scaled by other than whole pixels.
+int BlurredIconPixels(const std::string &window) {
+    std::string ppm = Tool("import -window " + window + " -depth 8 ppm:-");
+    std::istringstream in(ppm);
+    std::string magic;
+    int width = 0, height = 0, most = 0;
+    in >> magic >> width >> height >> most;
+    in.get();
+    if (magic != "P6" || most != 255) return -1;
+    static const std::set<std::array<int, 3>> icons = {
+        {0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {128, 128, 0},  {0, 0, 128}, {128, 0, 128},
+        {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0},    {0, 255, 0}, {255, 255, 0},
+        {0, 0, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
+    int blurred = 0, coloured = 0;
+    for (int i = 0; i < width * height; ++i) {
+        std::array<int, 3> p{};
+        for (int &c : p)
+            c = static_cast<unsigned char>(in.get());
+        if (p[0] == p[1] && p[1] == p[2]) continue;
+        ++coloured;
+        if (!icons.count(p)) ++blurred;
+    }
+    return coloured == 0 ? -1 : blurred; // no colour at all: no icon was seen
+}
+
+// Once the window shows its icon, which on a busy machine comes a while after the window.
+int BlurredIconPixelsOnceShown(const std::string &window) {
+    int blurred = -1;
+    WaitUntil([&] { return (blurred = BlurredIconPixels(window)) >= 0; });
+    return blurred;
+}
+
+// Xft.dpi 192, as a desktop sets it for a screen of twice the usual pixels: the text and the
+// menu are twice as tall, and the icon twice as large by whole pixels. The resources are the
+// suite's server's: they are put back as they were.
+TEST_F(RefranoTest, AtXftDpi192TheWindowIsTwiceAsTallAndItsIconSharp) {
+    if (!HaveTool("xrdb") || !HaveTool("import")) GTEST_SKIP() << "xrdb or import is missing";
+    WriteProfile("[Config]\nSecsVisible=600\nMostrarIconos=si\n");
+    StartShown("2");
+    int usual = GeometryOf(window).height;
+    EXPECT_EQ(BlurredIconPixelsOnceShown(window), 0);
+    Stop(started.back());
+    std::string resources = *scratch / "resources";
+    Tool("xrdb -query > " + resources);
+    Tool("echo 'Xft.dpi: 192' | xrdb -merge");
+    StartShown("2");
+    Tool("xrdb -load " + resources);
+    int twice = GeometryOf(window).height;
+    EXPECT_GE(twice, 19 * usual / 10) << usual << " then " << twice;
+    EXPECT_LE(twice, 25 * usual / 10) << usual << " then " << twice;
+    EXPECT_EQ(BlurredIconPixelsOnceShown(window), 0);
+}
+
+// QT_SCALE_FACTOR=2: the place is kept in the program's pixels, which are Qt's, twice the
+// screen's here. Shown at the stored place (within the pixel that halving the frame's odd
+// widths costs), it keeps that place over its cycles, and the same numbers place it at a scale
+// of 1 again.
+TEST_F(RefranoTest, UnderAScaleFactorThePlaceIsKeptInTheProgramsPixels) {
+    const std::string place = "[PosVentana]\nx=100\ny=120\nancho=360\n";
+    for (int scale : {2, 1}) {
+        WriteProfile("[Config]\nSecsVisible=1\nSecsOculto=1\nMostrarIconos=si\n" + place);
+        std::string focus = FocusOnAnotherProgram();
+        started.push_back(StartProcess(
+            {.argv = {REFRANO, "2"}, .set = {"QT_SCALE_FACTOR=" + std::to_string(scale)}},
+            *scratch / "refrano-scale.log"));
+        ASSERT_TRUE(WaitUntil([this] { return GeometryOf(window = WindowNamed(Title)).viewable; }))
+            << started.back().Output();
+        Quiet();
+        XGeometry g = GeometryOf(window);
+        std::vector<int> frame = FrameExtentsOf(window); // left, right, top, bottom
+        ASSERT_EQ(frame.size(), 4u);
+        EXPECT_NEAR(g.x - frame[0], 100 * scale, 1) << scale;
+        EXPECT_NEAR(g.y - frame[2], 120 * scale, 1) << scale;
+        EXPECT_NEAR(g.width + frame[0] + frame[1], 360 * scale, 2) << scale;
+        if (HaveTool("import")) {
+            EXPECT_EQ(BlurredIconPixelsOnceShown(window), 0) << scale;
+        }
+        Cycles c = WatchCycles(window, focus, 2, 15000, *scratch / "scale.xev");
+        EXPECT_GE(c.shows, 2);
+        EXPECT_EQ(Key("PosVentana", "x"), "100") << Profile();
+        EXPECT_EQ(Key("PosVentana", "y"), "120");
+        EXPECT_EQ(Key("PosVentana", "ancho"), "360");
+        Stop(started.back());
+        Stop(editor);
     }
 }
 
@@ -293,7 +392,9 @@ TEST_F(RefranoTest, TheConfigurationDialogAndItsFontChooser) {
         std::string::npos);
     Tool("xdotool key Return");
     ASSERT_TRUE(WaitUntil([&] { return !GeometryOf(chooser).viewable; }));
-    Tool("xdotool key alt+v"); // "&Vale"; Enter would press the font button, which has the focus
+    // "&Vale" shares its letter with "Segundos &visible:", so the key only moves the focus to
+    // it; Enter then presses it.
+    Tool("xdotool key alt+v Return");
     // The settings are written section by section; the author's font comes last.
     ASSERT_TRUE(WaitUntil([&] { return !Key("AutorFont", "Puntos").empty(); })) << Profile();
     EXPECT_EQ(Key("Config", "SecsOculto"), "9");
@@ -301,6 +402,74 @@ TEST_F(RefranoTest, TheConfigurationDialogAndItsFontChooser) {
     EXPECT_FALSE(Key("TxFont", "Nombre").empty()) << Profile();
     EXPECT_NE(Key("TxFont", "Nombre"), "System"); // the face the chooser named
     EXPECT_EQ(Key("TxFont", "Puntos"), "10");
+}
+
+// Without a mouse, or from a launcher's shortcut: a start with an option asks the running copy,
+// which opens the dialog asked for with the keyboard in it, or shows its next quote at once; a
+// wrong option is refused with a word on what there is. With no copy running, the start is
+// the copy, and its first quote comes with the dialog asked for.
+TEST_F(RefranoTest, AStartWithAnOptionReachesTheDialogsAndTheNextQuote) {
+    WriteProfile("[Config]\nSecsVisible=600\nSecsOculto=600\n");
+    std::string focus = FocusOnAnotherProgram();
+    StartShown("326");
+    ASSERT_EQ(Focus(), focus);
+    const struct {
+        const char *option, *caption;
+    } dialogs[] = {{"--configuracion", "Configuración de Refrano"},
+                   {"--acerca", "Acerca de Refrano"}};
+    for (const auto &d : dialogs) {
+        Started &asking = StartRefrano(d.option);
+        EXPECT_EQ(WaitForExit(asking, 5000), 0) << asking.Output();
+        std::string dialog;
+        EXPECT_TRUE(WaitUntil([&] {
+            dialog = WindowNamed(d.caption);
+            return !dialog.empty() && GeometryOf(dialog).viewable && Focus() == dialog;
+        })) << d.option
+            << ": " << Focus();
+        Tool("xdotool key Escape");
+        EXPECT_TRUE(WaitUntil([&] { return !GeometryOf(dialog).viewable; })) << d.option;
+    }
+    ProcessResult wrong = RunProcess({.argv = {REFRANO, "--configurar"}});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.errors.find("--configurar"), std::string::npos) << wrong.errors;
+    EXPECT_NE(wrong.errors.find("--help"), std::string::npos) << wrong.errors;
+
+    Started &next = StartRefrano("--siguiente");
+    EXPECT_EQ(WaitForExit(next, 5000), 0) << next.Output();
+    ASSERT_TRUE(Activate(window)) << Focus();
+    Tool("xdotool key --clearmodifiers alt+F4");
+    ASSERT_EQ(WaitForExit(started.front(), 5000), 0) << started.front().Output();
+    std::string history = Key("Ultimas citas", "l_000");
+    std::vector<std::string> shown;
+    for (std::istringstream in(history); in;) {
+        std::string number;
+        if (in >> number) shown.push_back(number);
+    }
+    ASSERT_GE(shown.size(), 2u) << Profile();
+    EXPECT_EQ(shown[shown.size() - 2], "326") << history;
+    EXPECT_NE(shown.back(), "326") << history;
+
+    Started &first = StartRefrano("--acerca");
+    std::string about;
+    EXPECT_TRUE(WaitUntil([&] {
+        about = WindowNamed("Acerca de Refrano");
+        return !about.empty() && GeometryOf(about).viewable && Focus() == about;
+    })) << first.Output();
+    EXPECT_TRUE(GeometryOf(WindowNamed(Title)).viewable);
+    Tool("xdotool key Escape");
+}
+
+// Alt+V from the first edit goes to "&Vale" without pressing it, and back to the edit the
+// label "Segundos &visible:" names; only Enter closes the dialog, with what was typed between.
+TEST_F(RefranoTest, AMnemonicOfALabelAndAButtonOnlyMovesTheFocus) {
+    WriteProfile("");
+    StartShown();
+    std::string dialog = OpenConfigurationDialog();
+    ASSERT_FALSE(dialog.empty());
+    Tool("xdotool key --delay 0 alt+v alt+v 4 alt+v");
+    Tool("xdotool key Return");
+    ASSERT_TRUE(WaitUntil([&] { return !Key("AutorFont", "Puntos").empty(); })) << Profile();
+    EXPECT_EQ(Key("Config", "SecsVisible"), "4");
 }
 
 #ifdef ATSPI_TREE
@@ -364,34 +533,77 @@ class ScreenReaderTest : public RefranoTest {
     }
 };
 
-// Quote 326 has an author; quote 2, handed over by a second start, has none.
-TEST_F(ScreenReaderTest, TheWindowGivesItsQuoteAndTheDialogsTheirLabels) {
+// The first line of objects with part in it, from the first, or -1.
+int LineWith(const std::vector<std::string> &objects, const std::string &part) {
+    auto at = std::find_if(objects.begin(), objects.end(),
+                           [&](const std::string &o) { return o.find(part) != std::string::npos; });
+    return at == objects.end() ? -1 : static_cast<int>(at - objects.begin());
+}
+
+// The window is a frame named by its caption; what it shows is a notification whose texts are
+// the quote and its author, each a text object, in the order they read. Quote 326 has an author;
+// quote 2, handed over by a second start, has none.
+TEST_F(ScreenReaderTest, TheWindowGivesItsQuoteAndItsAuthorInTheOrderTheyRead) {
     WriteProfile("[Config]\nSecsVisible=3\nSecsOculto=600\n");
     StartShown("326");
-    // The window reaches the bus before its name does on a busy machine.
+    // The window reaches the bus before its texts do on a busy machine.
     std::vector<std::string> window;
     ASSERT_TRUE(WaitUntil(
         [&] {
             window = Subtree(Title);
-            return Has(window, "|En un lugar de la Mancha, de cuyo nombre no quiero acordarme,");
+            return Has(window, "|label|Miguel de Cervantes, 'Quijote de la Mancha'|");
         },
         10000))
         << TreeText();
-    EXPECT_TRUE(Has(window, "galgo corredor. Miguel de Cervantes, 'Quijote de la Mancha'|"));
+    EXPECT_EQ(LineWith(window, std::string("|frame|") + Title + "|"), 0) << TreeText();
+    int shows = LineWith(window, "2|notification|");
+    int quote = LineWith(window, "3|label|En un lugar de la Mancha, de cuyo nombre no quiero "
+                                 "acordarme,");
+    int author = LineWith(window, "3|label|Miguel de Cervantes, 'Quijote de la Mancha'|");
+    EXPECT_GT(shows, 0) << TreeText();
+    EXPECT_EQ(quote, shows + 1) << TreeText();
+    EXPECT_EQ(author, quote + 1) << TreeText();
+    EXPECT_TRUE(Has(window, "galgo corredor.||showing")) << TreeText(); // the whole quote
     ASSERT_TRUE(WaitUntil([&] { return !GeometryOf(this->window).viewable; }));
     Started &second = StartRefrano("2");
     EXPECT_EQ(WaitForExit(second, 5000), 0) << second.Output();
-    EXPECT_TRUE(
-        WaitUntil([&] { return Has(Subtree(Title), "|Cuando marzo mayea, mayo marcea.|"); }));
+    EXPECT_TRUE(WaitUntil([&] {
+        window = Subtree(Title);
+        return Has(window, "3|label|Cuando marzo mayea, mayo marcea.|") &&
+               !Has(window, "Miguel de Cervantes");
+    })) << TreeText();
+}
 
+// Each control has its role, the name its label gives it and the key that reaches it; the small
+// scroll bars' arrows are named; the dialogs are dialogs named by their captions.
+TEST_F(ScreenReaderTest, TheDialogsGiveEachControlItsRoleNameAndKey) {
+    WriteProfile("[Config]\nSecsVisible=600\nSecsOculto=600\n");
+    StartShown();
     std::string dialog = OpenConfigurationDialog();
     ASSERT_FALSE(dialog.empty());
-    std::vector<std::string> controls = Subtree("|Configuración de Refrano|");
-    EXPECT_TRUE(Has(controls, "|text|Segundos visible:|"));
-    EXPECT_TRUE(Has(controls, "|text|Segundos oculto:|"));
-    EXPECT_TRUE(Has(controls, "|push button|Font texto|"));
-    EXPECT_TRUE(Has(controls, "|check box|Mostrar iconos con las citas|"));
-
+    std::vector<std::string> controls;
+    ASSERT_TRUE(WaitUntil([&] {
+        controls = Subtree("|dialog|Configuración de Refrano|");
+        return Has(controls, "|push button|Cancelar|");
+    })) << TreeText();
+    for (const char *control : {
+             "|label|Segundos visible:||showing||",
+             "|text|Segundos visible:||showing|Alt+v|text:",
+             "|label|Segundos oculto:||showing||",
+             "|text|Segundos oculto:||showing|Alt+o|text:",
+             "|label|Sonido al mostrarse:||showing||",
+             "|combo box|",
+             "|push button|Prueba||showing|Alt+P|",
+             "|check box|Mostrar iconos con las citas||showing|Alt+i|",
+             "|push button|Font texto||showing|Alt+F|",
+             "|push button|Font autor||showing|Alt+T|",
+             "|push button|Vale||showing|Alt+V|",
+             "|push button|Cancelar||showing||",
+             "|scroll bar|||showing||",
+             "|push button|Arriba||showing||",
+             "|push button|Abajo||showing||",
+         })
+        EXPECT_TRUE(Has(controls, control)) << control << "\n" << TreeText();
     // The font chooser without effects, for Latin text: its check boxes and its list of
     // writing systems are not on the screen.
     Tool("xdotool key alt+f");
@@ -406,6 +618,49 @@ TEST_F(ScreenReaderTest, TheWindowGivesItsQuoteAndTheDialogsTheirLabels) {
     EXPECT_TRUE(Has(chooser, "|combo box|Latín||"));
     EXPECT_FALSE(Has(chooser, "|combo box|Latín||showing"));
     Tool("xdotool key Escape");
+    ASSERT_TRUE(WaitUntil([&] { return !Has(Tree(), "|dialog|Seleccionar un tipo de letra|"); }));
+    Tool("xdotool key Escape");
+    ASSERT_TRUE(WaitUntil([&] { return !GeometryOf(dialog).viewable; }));
+
+    ASSERT_TRUE(OpenMenu(window, started.front().pid, "a"));
+    Tool("xdotool key c");
+    std::vector<std::string> about;
+    ASSERT_TRUE(WaitUntil([&] {
+        about = Subtree("|dialog|Acerca de Refrano|");
+        return Has(about, "|push button|Vale||showing|Alt+V|");
+    })) << TreeText();
+    EXPECT_TRUE(Has(about, "|label|Refrano v1.0||showing||"));
+    EXPECT_TRUE(Has(about, " citas y similares on-line para tu deleite,"));
+    Tool("xdotool key Escape");
+}
+
+// Each new quote reaches a screen reader as a notification coming on the screen, with the
+// quote's texts as its children, while the keyboard stays with the person's other program.
+TEST_F(ScreenReaderTest, EachNewQuoteIsToldWithoutTakingTheFocus) {
+    WriteProfile("[Config]\nSecsVisible=1\nSecsOculto=1\n");
+    std::string focus = FocusOnAnotherProgram();
+    ASSERT_FALSE(focus.empty());
+    Started &copy = StartRefrano("326");
+    Started events = Start({ATSPI_EVENTS, std::to_string(copy.pid)}, *scratch / "atspi-events.log");
+    ASSERT_TRUE(WaitUntil([&] { return HasLine(events.Output(), "listening"); }))
+        << events.Output();
+    std::vector<std::string> told;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            told.clear();
+            for (const std::string &line : Lines(events.Output()))
+                if (line.rfind("showing|notification||", 0) == 0 &&
+                    line.size() > strlen("showing|notification||") &&
+                    std::find(told.begin(), told.end(), line) == told.end())
+                    told.push_back(line);
+            return told.size() >= 2;
+        },
+        30000))
+        << events.Output();
+    EXPECT_EQ(Focus(), focus);
+    for (const std::string &line : Lines(events.Output()))
+        EXPECT_NE(line.rfind("focused|", 0), 0u) << line;
+    Stop(events, SIGTERM);
 }
 
 // A person's own quotes, made by refrano-coleccion from Debian's fortune files into their data

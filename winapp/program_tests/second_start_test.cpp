@@ -52,6 +52,36 @@ TEST_F(ProgramTest, ASecondStartWithoutANumberShowsAChosenQuote) {
     ExpectPhase(10'000, "a full visible period");
 }
 
+// A start with one of the program's options asks the running copy: the next quote at once,
+// even over one on the screen, or the menu's dialog as if chosen there. While a dialog is open
+// the requests do nothing: no second dialog, no quote behind it.
+TEST_F(ProgramTest, AStartWithAnOptionAsksTheRunningCopy) {
+    Launch();
+    HeadlessRun(3000);
+    EXPECT_EQ(SecondStart({"--siguiente"}), 0);
+    HeadlessRun(1000);
+    EXPECT_TRUE(Visible());
+    ASSERT_EQ(ShownCount(), 2);
+    ExpectPhase(9000, "a full visible period for the next quote");
+    EXPECT_EQ(SecondStart({"--configuracion"}), 0);
+    HeadlessRun(1000);
+    HWND dialog = HeadlessOpenDialog();
+    ASSERT_NE(dialog, 0);
+    EXPECT_EQ(HeadlessDialogState(dialog).caption, "Configuración de Refrano");
+    for (const char *option : {"--acerca", "--configuracion", "--siguiente"})
+        EXPECT_EQ(SecondStart({option}), 0) << option;
+    HeadlessRun(60'000);
+    EXPECT_EQ(HeadlessOpenDialog(), dialog);
+    EXPECT_EQ(ShownCount(), 2);
+    HeadlessAct([] { ASSERT_TRUE(HeadlessClick(IDCANCEL)); });
+    EXPECT_EQ(HeadlessOpenDialog(), 0);
+    EXPECT_EQ(SecondStart({"--acerca"}), 0);
+    HeadlessRun(1000);
+    ASSERT_NE(HeadlessOpenDialog(), 0);
+    EXPECT_EQ(HeadlessDialogState(HeadlessOpenDialog()).caption, "Acerca de Refrano");
+    HeadlessAct([] { ASSERT_TRUE(HeadlessClick(IDOK)); });
+}
+
 // The same hand-over inside one process, where the beep can be heard.
 TEST_F(ProgramTest, TheSecondStartBeepsAndEndsWithZero) {
     Launch();

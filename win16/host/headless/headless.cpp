@@ -181,6 +181,7 @@ constexpr Win16Host HeadlessHost = {
     .drawIcon = DrawIcon,
     .fillRect = FillRect,
     .drawingDone = DrawingDone,
+    .textsShown = nullptr, // no screen reader here
     .logPixelsY = LogPixelsY,
     .sysColor = SysColor,
     .activeWindow = ActiveWindow,

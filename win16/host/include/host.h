@@ -36,6 +36,11 @@ struct HostTimer {
     DWORD periodMs;
 };
 
+struct HostText {
+    RECT rect; // where its lines lie on the client area
+    std::string text;
+};
+
 struct HostFontMetrics {
     int16_t height;       // of a line
     int16_t averageWidth; // of a character; tabs stop every eight
@@ -99,6 +104,11 @@ struct Win16Host {
     void (*fillRect)(HWND window, RECT rect, COLORREF colour);
     // A paint pass (or drawing through GetDC) has ended: what was drawn may be shown.
     void (*drawingDone)(HWND window);
+    // A paint pass has ended (before its drawingDone) with these texts laid out by DrawText, in
+    // the order drawn: what the window shows, each text whole as it reads, its prefixes taken
+    // out, for a screen reader to read as one. Drawing through GetDC, which the next paint
+    // covers, tells none. Optional.
+    void (*textsShown)(HWND window, std::span<const HostText> texts);
 
     int16_t (*logPixelsY)();
     COLORREF (*sysColor)(int16_t index);

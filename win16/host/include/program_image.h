@@ -15,6 +15,15 @@
 std::span<const uint8_t> Win16EmbeddedImage();
 // The version of the build the program comes from, written beside its image.
 const char *Win16ProgramVersion();
+// What the program is, in one line for people (UTF-8), written beside its image.
+const char *Win16ProgramSummary();
+// The program's own "--" options, each alone on its command line, with the line the help gives
+// it (UTF-8): the layer passes them to WinMain.
+struct ProgramOption {
+    const char *name;
+    const char *help;
+};
+std::span<const ProgramOption> Win16ProgramOptions();
 
 // The program's name: its embedded image's module name (the first entry of the resident name
 // table) as written, and in lower case (A to Z), as a desktop and a settings folder want it.

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -34,36 +35,27 @@ QRect RectOf(RECT r) {
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
-// A static's text with its mnemonic: each letter as plain gives it, the one after "&" as
-// marked gives it, "&&" a plain "&".
-template <typename Plain, typename Marked>
-QString WithMnemonic(const QString &s, Plain plain, Marked marked) {
+// A static's text without its mnemonic mark, as it reads: "&&" is one "&", and a lone "&" marks
+// the letter after it.
+QString WithoutMnemonic(const QString &s) {
     QString out;
     for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s[i] == '&' && i + 1 < s.size()) {
-            ++i;
-            out += s[i] == '&' ? plain(s[i]) : marked(s[i]);
-        } else if (s[i] != '&') {
-            out += plain(s[i]);
-        }
+        if (s[i] == '&' && ++i == s.size()) break;
+        out += s[i];
     }
     return out;
 }
 
-// As Qt shows it: the letter after "&" underlined.
-QString LabelText(const char *text, DWORD style) {
-    QString s = AnsiToQString(text);
-    if (style & SS_NOPREFIX) return s.toHtmlEscaped();
-    auto escaped = [](QChar c) { return QString(c).toHtmlEscaped(); };
-    return WithMnemonic(s, escaped, [&](QChar c) { return "<u>" + escaped(c) + "</u>"; });
+// As QLabel shows it: a label that names a control keeps its "&", which Qt underlines and gives
+// screen readers as the control's key; any other shows what it reads.
+QString LabelText(const QLabel *label, const QString &text, DWORD style) {
+    if (!label->buddy()) return style & SS_NOPREFIX ? text : WithoutMnemonic(text);
+    return style & SS_NOPREFIX ? QString(text).replace('&', "&&") : text;
 }
 
-// As a screen reader says it.
-QString SpokenLabel(const char *text, DWORD style) {
-    QString s = AnsiToQString(text);
-    if (style & SS_NOPREFIX) return s;
-    auto same = [](QChar c) { return QString(c); };
-    return WithMnemonic(s, same, same);
+bool IsText(HostControlKind kind) {
+    return kind == HostControlKind::LeftText || kind == HostControlKind::CentredText ||
+           kind == HostControlKind::RightText;
 }
 
 Qt::Alignment AlignmentOf(HostControlKind kind) {
@@ -72,12 +64,30 @@ Qt::Alignment AlignmentOf(HostControlKind kind) {
     return Qt::AlignLeft | Qt::AlignTop;
 }
 
+// Windows gave a static text one font height per line; a label of Qt wants the font's leading
+// between lines too, and a face whose letters run wider than its alphabet's average may need
+// another line. So a label reaches down as far as its text needs, never less than the template
+// gave it.
+void FitLabel(QLabel *label, QRect at) {
+    at.setHeight(std::max(at.height(), label->heightForWidth(at.width())));
+    label->setGeometry(at);
+}
+
+// A check box's text runs on to the right of its box, and in a face wider than its alphabet's
+// average it may need more than the template gave: the control reaches as far to the right as
+// its text needs, within the dialog, never less far than the template gave it.
+void FitCheckBox(QCheckBox *box, QRect at) {
+    int room = std::max(at.width(), box->parentWidget()->width() - at.left());
+    at.setWidth(std::clamp(box->sizeHint().width(), at.width(), room));
+    box->setGeometry(at);
+}
+
 QWidget *MakeLabel(const HostControlSpec &request, QWidget *parent) {
     auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::RichText);
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(AlignmentOf(request.kind));
-    label->setText(LabelText(request.text, request.style));
+    label->setText(LabelText(label, AnsiToQString(request.text), request.style));
     return label;
 }
 
@@ -141,9 +151,11 @@ QWidget *MakeList(HWND control, QWidget *parent, QRect &at) {
 // Only the two arrows of a tiny scroll bar are used: two arrow buttons that repeat when held.
 QWidget *MakeArrows(HWND control, QWidget *parent, QRect at) {
     auto *arrows = new QWidget(parent);
+    SetAccessibleRole(arrows, QAccessible::ScrollBar);
     for (UINT code : {SB_LINEUP, SB_LINEDOWN}) {
         auto *arrow = new QToolButton(arrows);
         arrow->setArrowType(code == SB_LINEUP ? Qt::UpArrow : Qt::DownArrow);
+        arrow->setAccessibleName(code == SB_LINEUP ? "Arriba" : "Abajo");
         arrow->setAutoRepeat(true);
         arrow->setFocusPolicy(Qt::NoFocus);
         int half = at.height() / 2;
@@ -292,12 +304,15 @@ void NameForScreenReaders(QWidget *widget, const HostControlSpec &request, HWND 
     case HostControlKind::LeftText:
     case HostControlKind::CentredText:
     case HostControlKind::RightText:
-        label = {SpokenLabel(request.text, request.style), static_cast<QLabel *>(widget)};
+        label = {AnsiToQString(request.text), request.style, static_cast<QLabel *>(widget)};
         break;
     case HostControlKind::Edit:
     case HostControlKind::DropDownList:
-        widget->setAccessibleName(label.text);
-        if (label.widget) label.widget->setBuddy(widget);
+        if (!label.widget) break;
+        widget->setAccessibleName(label.style & SS_NOPREFIX ? label.text
+                                                            : WithoutMnemonic(label.text));
+        label.widget->setBuddy(widget);
+        label.widget->setText(LabelText(label.widget, label.text, label.style));
         break;
     default:
         break;
@@ -313,9 +328,14 @@ bool CreateQtControl(HWND control, HWND dialog, const HostControlSpec &request) 
     QWidget *widget = MakeWidget(control, request, d->client, at);
     if (!widget) return false;
     NameForScreenReaders(widget, request, dialog);
-    widget->setGeometry(at);
+    if (IsText(request.kind))
+        FitLabel(static_cast<QLabel *>(widget), at);
+    else if (request.kind == HostControlKind::CheckBox)
+        FitCheckBox(static_cast<QCheckBox *>(widget), at);
+    else
+        widget->setGeometry(at);
     widget->setFocusPolicy(TakesFocus(request.kind) ? Qt::StrongFocus : Qt::NoFocus);
-    QtHost().controls[control] = {widget, dialog, request.kind, request.style};
+    QtHost().controls[control] = {widget, dialog, request.kind, request.style, at};
     TagWidget(widget, control);
     widget->show();
     return true;
@@ -328,9 +348,12 @@ void UpdateQtControl(HWND control, const HostControlState &state) {
     switch (c.kind) {
     case HostControlKind::LeftText:
     case HostControlKind::CentredText:
-    case HostControlKind::RightText:
-        static_cast<QLabel *>(c.widget)->setText(LabelText(state.text, c.style));
+    case HostControlKind::RightText: {
+        auto *label = static_cast<QLabel *>(c.widget);
+        label->setText(LabelText(label, AnsiToQString(state.text), c.style));
+        FitLabel(label, c.rect);
         break;
+    }
     case HostControlKind::Edit:
         ShowEdit(control, static_cast<QLineEdit *>(c.widget), state);
         break;
@@ -343,6 +366,7 @@ void UpdateQtControl(HWND control, const HostControlState &state) {
         QSignalBlocker quiet(box);
         box->setText(AnsiToQString(state.text));
         box->setChecked(state.checked);
+        FitCheckBox(box, c.rect);
         break;
     }
     case HostControlKind::DropDownList:

@@ -138,6 +138,7 @@ bool CreateQtDialog(HWND dialog, HWND owner, const HostWindowSpec &request) {
     QtWindow &w = MakeTopLevel(dialog, own, ownerFrame);
     w.dialog = true;
     w.frame->setWindowFlag(Qt::Dialog);
+    SetAccessibleRole(w.frame, QAccessible::Dialog);
     w.frame->setWindowModality(ownerFrame ? Qt::WindowModal : Qt::ApplicationModal);
     LOGFONT system{};
     strcpy(system.lfFaceName, "System");

@@ -83,12 +83,15 @@ QFont MakeFont(const LOGFONT &f) {
 }
 
 // The average character is that of the alphabet, rounded, as Windows measured it for dialog
-// units: a font's own figure for it runs low for the wide faces of the desktop, whose texts
-// would then overflow the controls of a template made for MS Sans Serif. Each text drawn asks
-// for it: it is measured once, with the font.
+// units: the letters' own advances, without the kerning between them that Windows' measure of
+// a text left out, and half of a 26th, plus one, halved. A font's own figure for it runs low for
+// the wide faces of the desktop, whose texts would then overflow the controls of a template
+// made for MS Sans Serif. Each text drawn asks for it: it is measured once, with the font.
 int16_t AverageWidth(const QFontMetrics &m) {
-    static const QString alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    return static_cast<int16_t>((m.horizontalAdvance(alphabet) / 26 + 1) / 2);
+    int alphabet = 0;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        alphabet += m.horizontalAdvance(QChar(c)) + m.horizontalAdvance(QChar(c - 'A' + 'a'));
+    return static_cast<int16_t>((alphabet / 26 + 1) / 2);
 }
 
 } // namespace

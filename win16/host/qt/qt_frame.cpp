@@ -5,6 +5,9 @@
 // manager at all, means no frame.
 #include "qt_host_state.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -92,6 +95,8 @@ std::vector<unsigned long> LongProperty(Display *display, Window window, Atom pr
     return values;
 }
 
+// The manager gives the frame in the screen's pixels; the program's pixels are Qt's, which a
+// scale factor (QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS) makes larger.
 QMargins DesktopFrameExtents(bool resizable) {
     static std::map<bool, QMargins> known;
     auto it = known.find(resizable);
@@ -99,6 +104,10 @@ QMargins DesktopFrameExtents(bool resizable) {
     Display *display = QtX11Display();
     QMargins frame =
         display && ManagerAnswersRequests(display) ? AskManager(display, resizable) : QMargins();
+    QScreen *screen = QGuiApplication::primaryScreen();
+    qreal ratio = screen ? screen->devicePixelRatio() : 1;
+    frame = QMargins(qRound(frame.left() / ratio), qRound(frame.top() / ratio),
+                     qRound(frame.right() / ratio), qRound(frame.bottom() / ratio));
     known[resizable] = frame;
     return frame;
 }

@@ -30,9 +30,9 @@ class HostEvents : public QObject {
     bool eventFilter(QObject *widget, QEvent *event) override {
         HWND window = WindowOfWidget(widget);
         if (!window) return false;
-        return ClientPaintEvent(window, widget, event) || ControlEvent(window, widget, event) ||
-               MenuBarEvent(window, widget, event) || ClientKeyEvent(window, widget, event) ||
-               WindowEvent(window, widget, event);
+        return ClientPaintEvent(window, widget, event) || TextObjectEvent(widget, event) ||
+               ControlEvent(window, widget, event) || MenuBarEvent(window, widget, event) ||
+               ClientKeyEvent(window, widget, event) || WindowEvent(window, widget, event);
     }
 };
 
@@ -58,6 +58,7 @@ constexpr Win16Host QtHostTable = {
     .drawIcon = QtDrawIcon,
     .fillRect = QtFillRect,
     .drawingDone = QtDrawingDone,
+    .textsShown = QtTextsShown,
     .logPixelsY = QtLogPixelsY,
     .sysColor = QtSysColor,
     .activeWindow = QtActiveWindow,

@@ -28,6 +28,9 @@ void QtDrawIcon(HWND window, RECT clip, int16_t x, int16_t y, const IconPixels &
 void QtFillRect(HWND window, RECT rect, COLORREF colour);
 void QtDrawingDone(HWND window);
 int16_t QtLogPixelsY();
+
+// qt_accessibility.cpp
+void QtTextsShown(HWND window, std::span<const HostText> texts);
 COLORREF QtSysColor(int16_t index);
 
 // qt_active_window.cpp

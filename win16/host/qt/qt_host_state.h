@@ -5,6 +5,7 @@
 #include "host.h"
 #include "host_dialogs.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QObject>
 #include <QPoint>
@@ -29,8 +30,8 @@ struct QtWindow {
     QImage surface;              // the client area's pixels as the program last drew them
     RECT insets{};               // what the core was told for this window's style
     int menuHeight = 0;
-    QString spoken;              // the text on the client area, for screen readers
-    QPoint spokenStart;          // where its first piece lies
+    std::vector<QLabel *> texts; // the texts on the client area, for screen readers
+    bool textsShown = false;     // painted with its texts since it was last shown
     std::deque<QRect> requested; // frame geometries asked of the desktop, not yet seen
     QRect seen;                  // the last geometry the desktop reported
     DWORD style = 0;             // as the core created it: which boxes and frame it has
@@ -48,11 +49,13 @@ struct QtControl {
     HWND dialog = 0;
     HostControlKind kind{};
     DWORD style = 0;
+    QRect rect; // where the template put it, in the dialog's client area
 };
 
 // A dialog's last static text, which names the controls after it.
 struct QtLabel {
-    QString text;
+    QString text; // with its mnemonic mark
+    DWORD style = 0;
     QLabel *widget = nullptr;
 };
 
@@ -83,12 +86,16 @@ void RestoreRefusedMinimizes();
 // A top level for one of the core's windows or dialogs; owner: the window it stays over.
 QtWindow &MakeTopLevel(HWND window, const HostWindowSpec &request, QWidget *owner);
 
+// Screen readers: the role Qt gives a plain widget of the host is what it is there.
+void SetAccessibleRole(QWidget *widget, QAccessible::Role role);
+
 // Events of the host's widgets, by concern; each returns true when it consumed the event.
 bool WindowEvent(HWND window, QObject *widget, QEvent *event);
 bool ClientPaintEvent(HWND window, QObject *widget, QEvent *event);
 bool ControlEvent(HWND control, QObject *widget, QEvent *event);
 bool MenuBarEvent(HWND window, QObject *widget, QEvent *event);
 bool ClientKeyEvent(HWND window, QObject *widget, QEvent *event);
+bool TextObjectEvent(QObject *widget, QEvent *event);
 
 QString AnsiToQString(std::string_view ansi);
 std::string QStringToAnsi(const QString &text);

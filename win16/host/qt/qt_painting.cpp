@@ -1,7 +1,6 @@
 // Painting: the program draws into the client area's pixels, which the host keeps, and Qt
 // shows them whenever the desktop asks, so a window never shows half a paint. Colours are the
-// desktop palette's, sizes the screen's own pixels per inch. The text drawn is what screen
-// readers are told the window shows.
+// desktop palette's, sizes the screen's own pixels per inch.
 #include "qt_fonts.h"
 #include "qt_host_functions.h"
 #include "qt_host_state.h"
@@ -47,28 +46,6 @@ bool ClientPaintEvent(HWND window, QObject *widget, QEvent *event) {
     return true;
 }
 
-namespace {
-
-// Text on the client area is what screen readers are given, the quote and its author as they
-// read on the screen; text measured outside it is not. A paint goes down the window, so a text
-// at or before the first one's place starts a new picture.
-void Speak(QtWindow &w, QRect at, const QString &text) {
-    if (!at.intersects(w.client->rect())) return;
-    QPoint first = w.spokenStart;
-    if (w.spoken.isEmpty() || at.y() < first.y() || (at.y() == first.y() && at.x() <= first.x())) {
-        w.spoken.clear();
-        w.spokenStart = at.topLeft();
-    }
-    w.spoken = (w.spoken + " " + text).simplified();
-}
-
-void SayDrawn(QtWindow &w) {
-    if (!w.spoken.isEmpty() && w.client->accessibleName() != w.spoken)
-        w.client->setAccessibleName(w.spoken);
-}
-
-} // namespace
-
 void QtDrawText(HWND window, RECT clip, int16_t x, int16_t y, const LOGFONT &font, const char *text,
                 int16_t length, COLORREF textColour, COLORREF background) {
     if (length <= 0) return;
@@ -78,7 +55,6 @@ void QtDrawText(HWND window, RECT clip, int16_t x, int16_t y, const LOGFONT &fon
     std::string_view bytes(text, static_cast<size_t>(length));
     QString s = AnsiToQString(bytes);
     int width = WidthIn(f, bytes);
-    Speak(*w, QRect(x, y, width, f.metrics.height()), s);
     PaintOn(window, clip, [&](QPainter &p) {
         p.fillRect(x, y, width, f.metrics.height(), ColourOf(background));
         p.setFont(f.font);
@@ -102,7 +78,6 @@ void QtFillRect(HWND window, RECT rect, COLORREF colour) {
 void QtDrawingDone(HWND window) {
     QtWindow *w = FindQtWindow(window);
     if (!w) return;
-    SayDrawn(*w);
     w->client->update();
 }
 

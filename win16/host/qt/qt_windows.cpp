@@ -270,6 +270,9 @@ QtWindow &MakeTopLevel(HWND window, const HostWindowSpec &request, QWidget *owne
 bool CreateQtWindow(HWND window, const HostWindowSpec &request) {
     QtWindow &w = MakeTopLevel(window, request, nullptr);
     w.popup = (request.exStyle & WS_EX_TOPMOST) != 0;
+    SetAccessibleRole(w.frame, QAccessible::Window);
+    // What such a window shows comes to the person unasked, as a notification does.
+    SetAccessibleRole(w.client, w.popup ? QAccessible::Notification : QAccessible::Client);
     return true;
 }
 
@@ -289,6 +292,7 @@ void ShowQtWindow(HWND window, HostShow how) {
     w->minimizeAllowed = how == HostShow::Minimize;
     switch (how) {
     case HostShow::Hide:
+        w->textsShown = false;
         w->surface = QImage();
         w->frame->hide();
         // Qt keeps the window's icon, scaled for the desktop, in its pixmap cache, and looks the
