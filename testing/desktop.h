@@ -223,6 +223,20 @@ class Desktop : public testing::Test {
     static inline std::string failure; // why the desktop did not come up; empty once it is up
     // More of the server's options, for a suite whose server must differ (set before set-up).
     static inline std::vector<std::string> serverOptions;
+    static constexpr char UsualSansFace[] = "DejaVu Sans"; // Debian's fontconfig brings it
+
+    // fontconfig as a desktop set to that sans face has it: the path of its configuration.
+    static std::string SansFontConfig(const std::string &family) {
+        std::string path = *scratch / ("fonts-" + family + ".conf");
+        std::string prefer = "<prefer><family>" + family + "</family></prefer>";
+        std::ofstream(path, std::ios::trunc)
+            << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+               "<fontconfig>\n<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+            << "<alias binding=\"strong\"><family>sans-serif</family>" << prefer << "</alias>\n"
+            << "<alias binding=\"strong\"><family>Sans Serif</family>" << prefer << "</alias>\n"
+            << "</fontconfig>\n";
+        return path;
+    }
 
     static void SetUpTestSuite() {
         missingTool.clear();
@@ -276,6 +290,9 @@ class Desktop : public testing::Test {
         }
         unsetenv("SESSION_MANAGER");
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        // What the programs measure must not hang on the sans faces this machine happens to
+        // have installed (fonts-noto-core would take over from DejaVu Sans).
+        setenv("FONTCONFIG_FILE", SansFontConfig(UsualSansFace).c_str(), 1);
         // Qt keeps its own allocations to the end; the programs' leak check would report them.
         std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
         if (asan.find("detect_leaks=0") == std::string::npos)

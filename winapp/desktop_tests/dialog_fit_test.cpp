@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -28,21 +27,7 @@ std::vector<Measured> Parse(const std::string &output, std::string &family) {
     return measured;
 }
 
-class DialogFitTest : public Desktop, public testing::WithParamInterface<const char *> {
-  protected:
-    // fontconfig as a desktop set to that sans font has it.
-    std::string SansFontConfig(const std::string &family) {
-        std::string path = *scratch / "fonts.conf";
-        std::string prefer = "<prefer><family>" + family + "</family></prefer>";
-        std::ofstream(path, std::ios::trunc)
-            << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
-               "<fontconfig>\n<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
-            << "<alias binding=\"strong\"><family>sans-serif</family>" << prefer << "</alias>\n"
-            << "<alias binding=\"strong\"><family>Sans Serif</family>" << prefer << "</alias>\n"
-            << "</fontconfig>\n";
-        return path;
-    }
-};
+class DialogFitTest : public Desktop, public testing::WithParamInterface<const char *> {};
 
 TEST_P(DialogFitTest, EveryTextFitsItsControl) {
     if (!missingTool.empty()) GTEST_SKIP() << missingTool << " is not installed";
@@ -53,7 +38,7 @@ TEST_P(DialogFitTest, EveryTextFitsItsControl) {
         GTEST_SKIP() << family << " is not installed";
     setenv("FONTCONFIG_FILE", SansFontConfig(family).c_str(), 1);
     Started fit = Start({DIALOG_FIT}, *scratch / "fit.log");
-    unsetenv("FONTCONFIG_FILE");
+    setenv("FONTCONFIG_FILE", SansFontConfig(UsualSansFace).c_str(), 1);
     ASSERT_EQ(WaitForExit(fit, 20000), 0) << fit.Output();
     std::string used;
     std::vector<Measured> measured = Parse(fit.Output(), used);
