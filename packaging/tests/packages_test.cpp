@@ -2,12 +2,14 @@
 #include "process.h"
 #include "scratch_dir.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,9 +43,15 @@ class PackagesTest : public ::testing::Test {
     void SetUp() override {
         for (const char *tool : {"dpkg-deb", "dpkg-shlibdeps"})
             if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed (dpkg-dev)";
+        // CPack first brings the build tree up to date; two runs at once would build it
+        // together, so they take turns.
+        int lock = open(CPACK_LOCK, O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+        ASSERT_GE(lock, 0) << CPACK_LOCK;
+        ASSERT_EQ(flock(lock, LOCK_EX), 0);
         ProcessResult cpack =
             RunProcess({.argv = {CPACK_PATH, "--config", CPACK_CONFIG, "-B", dir.path.string()}},
                        Streams::Together, 120000);
+        close(lock);
         ASSERT_EQ(cpack.status, 0) << cpack.output;
         for (Package *package : {&console, &window}) {
             const std::string name = package == &console ? "refranod" : "refrano";
