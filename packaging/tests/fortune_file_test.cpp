@@ -1,6 +1,7 @@
 // The fortune file the packages carry, as the build made it, read by refranod's own list and
 // by strfile and fortune.
 #include "process.h"
+#include "quotes.h"
 #include "scratch_dir.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@ namespace fs = std::filesystem;
 
 constexpr char Strfile[] = "/usr/bin/strfile";
 constexpr char Fortune[] = "/usr/games/fortune";
-constexpr char CategoryLetters[] = "DP!RMSVYO";
 
 // A fortune file's records, each with the line end of its last line.
 std::vector<std::string> Records(const std::string &text) {
