@@ -6,7 +6,7 @@ PACKAGES := cmake g++ make file libgtest-dev libbenchmark-dev icoutils fortune-m
 	desktop-file-utils fonts-noto-core fonts-liberation
 # What building the installed programs alone needs (make install, make package).
 PACKAGE_BUILD_PACKAGES := cmake g++ make file dpkg-dev pkg-config qt6-base-dev libx11-dev \
-	libxcb-screensaver0-dev libxcb-res0-dev libcanberra-dev icoutils imagemagick
+	libxcb-screensaver0-dev libxcb-res0-dev libcanberra-dev icoutils imagemagick fortune-mod
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 # How long `make fuzz` runs each harness.
@@ -71,15 +71,20 @@ bench: build
 	build/bench/profile_bench
 	bench/refrano-desktop
 
-# The installed programs, built without the tests; DESTDIR stages them.
+# The installed programs, built without the tests, with Debian's hardening flags as its
+# packages get them (CMake reads no CPPFLAGS: they go in with the compiler's flags); DESTDIR
+# stages them.
+HARDENING := DEB_BUILD_MAINT_OPTIONS=hardening=+all
 package-build: package-deps
-	cmake --preset package >/dev/null
+	cmake --preset package \
+	  -DCMAKE_CXX_FLAGS="$$($(HARDENING) dpkg-buildflags --get CPPFLAGS) $$($(HARDENING) dpkg-buildflags --get CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(HARDENING) dpkg-buildflags --get LDFLAGS)" >/dev/null
 	cmake --build --preset package -j $(JOBS) --target refrano_installed
 
 install: package-build
 	cmake --install build-package --prefix $(PREFIX)
 
-# build-package/refrano_VERSION_ARCH.deb
+# build-package/refranod_VERSION_ARCH.deb and build-package/refrano_VERSION_ARCH.deb
 package: package-build
 	cd build-package && cpack
 
