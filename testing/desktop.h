@@ -223,7 +223,7 @@ class Desktop : public testing::Test {
     static inline std::string failure; // why the desktop did not come up; empty once it is up
     // More of the server's options, for a suite whose server must differ (set before set-up).
     static inline std::vector<std::string> serverOptions;
-    static constexpr char UsualSansFace[] = "DejaVu Sans"; // Debian's fontconfig brings it
+    static constexpr char UsualSansFace[] = "DejaVu Sans"; // make test installs it
 
     // fontconfig as a desktop set to that sans face has it: the path of its configuration.
     static std::string SansFontConfig(const std::string &family) {
