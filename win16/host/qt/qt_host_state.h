@@ -34,6 +34,7 @@ struct QtWindow {
     bool textsShown = false;     // painted with its texts since it was last shown
     std::deque<QRect> requested; // frame geometries asked of the desktop, not yet seen
     QRect seen;                  // the last geometry the desktop reported
+    QRect place;                 // where it belongs: the program's last request, the person's last move
     DWORD style = 0;             // as the core created it: which boxes and frame it has
     bool dialog = false;
     bool shownBefore = false;     // placed on a screen already
@@ -41,6 +42,7 @@ struct QtWindow {
     bool minimizedByUser = false; // the desktop iconified it; the program decides
     bool minimizeAllowed = false; // the program minimized it
     bool reportQueued = false;    // a move by the person waits to be reported
+    bool unsettled = false;       // shown without the focus: to be settled once the desktop mapped it
 };
 
 // A control of a dialog: a Qt widget inside the dialog's client area.
@@ -112,8 +114,12 @@ QMenuBar *MakeMenuBar(HWND window, QWidget *frame, const std::vector<MenuTemplat
 
 QIcon IconOf(HICON icon);
 
-// Before a popup's every show: the desktop leaves it out of its taskbar and window cycle.
-void KeepOutOfTaskbar(QWidget *frame);
+// Before a top level's every show: its states (a popup's: on top, out of the taskbar and the
+// window cycle) and whether it takes the focus, all on the window before it maps.
+void PrepareMap(QWidget *frame, bool popup, bool activate);
+// Once the window manager has mapped it: a person's click may give it the keyboard, and it
+// demands no attention.
+void SettleAfterMap(QWidget *frame);
 
 // A handle on the X display Qt talks to, or null when Qt does not run on X11.
 struct _XDisplay;

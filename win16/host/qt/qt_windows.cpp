@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QScreen>
+#include <QWindow>
 #include <QWidget>
 
 #include <algorithm>
@@ -123,6 +124,7 @@ void LayOut(QtWindow &w, QSize frame) {
 void Place(QtWindow &w, QRect frame) {
     if (w.requested.size() == MaxRequested) w.requested.pop_front();
     w.requested.push_back(frame);
+    w.place = frame;
     if (!Resizable(w.style)) w.frame->setFixedSize(frame.size());
     w.frame->setGeometry(frame);
     LayOut(w, frame.size());
@@ -135,21 +137,30 @@ void ReportGeometry(HWND window) {
     }
 }
 
+bool Mapped(const QtWindow &w) {
+    const QWindow *native = w.frame->windowHandle();
+    return w.frame->isVisible() && native && native->isExposed();
+}
+
 constexpr Qt::WindowStates Enlarged = Qt::WindowMaximized | Qt::WindowFullScreen;
 
 // A window without a maximize box keeps its size, as the desktop's own frame may offer it
 // anyway (a double click on the caption).
 void RefuseMaximize(QtWindow &w) {
-    QRect normal = w.seen;
     w.frame->setWindowState(w.frame->windowState() & ~Enlarged);
-    if (!normal.isEmpty()) Place(w, normal);
+    Place(w, w.place);
 }
 
 // A geometry the desktop reports: the answer to one of the host's own requests, or the
 // person's doing. Qt tells a move and a resize apart, with the same new geometry in each.
+//
+// Until the desktop has mapped the window, the geometry is its own doing, not the person's: as
+// it lets go of a window it moves it by the frame it drew round it, and as it takes one it may
+// report a place the window is not at, each window manager in its own way. The window keeps
+// its place and goes back there before it shows again.
 void GeometryChanged(HWND window, QtWindow &w) {
     QRect now = w.frame->geometry();
-    if (now == w.seen) return;
+    if (now == w.seen || !Mapped(w)) return;
     if (!(w.style & WS_MAXIMIZEBOX) && (w.frame->windowState() & Enlarged)) {
         RefuseMaximize(w);
         return;
@@ -176,11 +187,14 @@ void MinimizedByUser(HWND window, QtWindow &w) {
     WakeCore();
 }
 
-void ShowFrame(QtWindow &w, bool activate) {
+void ShowFrame(HWND window, QtWindow &w, bool activate) {
+    if (!w.frame->isVisible() && w.frame->geometry() != w.place) Place(w, w.place);
     FitPixels(w);
     w.frame->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+    PrepareMap(w.frame, w.popup, activate);
+    if (QWindow *native = w.frame->windowHandle()) TagWidget(native, window);
+    w.unsettled = !activate;
     w.frame->setWindowState(w.frame->windowState() & ~Qt::WindowMinimized);
-    if (w.popup) KeepOutOfTaskbar(w.frame);
     w.frame->show();
     if (activate) {
         w.frame->raise();
@@ -308,7 +322,7 @@ void ShowQtWindow(HWND window, HostShow how) {
     case HostShow::ShowWithoutActivating:
         if (!w->dialog && !w->shownBefore) BringOnScreen(window, *w);
         w->shownBefore = true;
-        ShowFrame(*w, how == HostShow::Show);
+        ShowFrame(window, *w, how == HostShow::Show);
         break;
     }
 }
@@ -327,6 +341,12 @@ RECT QtFrameInsets(DWORD style, DWORD, bool hasMenu) {
 
 bool WindowEvent(HWND window, QObject *widget, QEvent *event) {
     QtWindow *w = FindQtWindow(window);
+    if (w && w->unsettled && widget == w->frame->windowHandle() &&
+        event->type() == QEvent::Expose && w->frame->windowHandle()->isExposed()) {
+        w->unsettled = false;
+        SettleAfterMap(w->frame);
+        return false;
+    }
     if (!w || widget != w->frame) return false;
     switch (event->type()) {
     case QEvent::Move:
@@ -354,6 +374,6 @@ bool WindowEvent(HWND window, QObject *widget, QEvent *event) {
     for (auto &[window, w] : QtHost().windows) {
         if (!w.minimizedByUser) continue;
         w.minimizedByUser = false;
-        ShowFrame(w, false);
+        ShowFrame(window, w, false);
     }
 }
