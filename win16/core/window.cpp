@@ -47,21 +47,27 @@ void InvalidateAll(Window &w, bool erase) {
     AddInvalid(w, ClientRect(w), erase);
 }
 
-// A new outer rectangle, from the program or from the user: WM_MOVE when the client area's
-// origin moved, WM_SIZE when its size changed.
-void ApplyOuterRect(HWND window, RECT outer, bool repaint) {
+// A new outer rectangle or frame, from the program or from the user: WM_MOVE when the client
+// area's origin moved, WM_SIZE when its size changed.
+void ApplyFrame(HWND window, RECT outer, RECT insets, bool repaint) {
     Window *w = FindWindowRecord(window);
     if (!w) return;
     RECT oldClient = ClientRect(*w);
-    bool moved = outer.left != w->outer.left || outer.top != w->outer.top;
+    bool moved = outer.left + insets.left != w->outer.left + w->insets.left ||
+                 outer.top + insets.top != w->outer.top + w->insets.top;
     w->outer = outer;
+    w->insets = insets;
     RECT client = ClientRect(*w);
     bool sized = Width(client) != Width(oldClient) || Height(client) != Height(oldClient);
     UINT redraw = w->windowClass->wc.style;
     if (repaint || (sized && (redraw & (CS_HREDRAW | CS_VREDRAW)))) InvalidateAll(*w, true);
-    LPARAM origin = MAKELPARAM(outer.left + w->insets.left, outer.top + w->insets.top);
+    LPARAM origin = MAKELPARAM(outer.left + insets.left, outer.top + insets.top);
     if (moved) SendMessage(window, WM_MOVE, 0, origin);
     if (sized) SendMessage(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+}
+
+void ApplyOuterRect(HWND window, RECT outer, bool repaint) {
+    if (const Window *w = FindWindowRecord(window)) ApplyFrame(window, outer, w->insets, repaint);
 }
 
 } // namespace
@@ -156,6 +162,10 @@ BOOL WINAPI MoveWindow(HWND window, int16_t x, int16_t y, int16_t width, int16_t
 
 void Win16HostWindowMoved(HWND window, RECT outer) {
     ApplyOuterRect(window, outer, false);
+}
+
+void Win16HostFrameChanged(HWND window, RECT insets) {
+    if (const Window *w = FindWindowRecord(window)) ApplyFrame(window, w->outer, insets, true);
 }
 
 void WINAPI GetWindowRect(HWND window, LPRECT rect) {

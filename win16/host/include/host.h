@@ -182,3 +182,8 @@ void Win16HostKeyDown(HWND window, UINT virtualKey, bool control, bool shift);
 // The user moved or resized the window on the desktop: the core takes the new outer rectangle
 // and sends WM_MOVE and WM_SIZE as MoveWindow would.
 void Win16HostWindowMoved(HWND window, RECT outer);
+
+// The desktop's frame round the window is not what frameInsets said (a window manager that
+// tells it only once the window is on the screen): the outer rectangle stays, and the client
+// area is what the new insets leave of it, with WM_MOVE and WM_SIZE as a move would send.
+void Win16HostFrameChanged(HWND window, RECT insets);

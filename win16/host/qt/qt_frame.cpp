@@ -1,12 +1,14 @@
 // The desktop's frame round a window, asked of the window manager before any window of ours
 // exists: the core needs the frame's size when it creates a window, to give the program its
 // outer rectangle. A window manager of the EWMH kind answers _NET_REQUEST_FRAME_EXTENTS for a
-// window not yet mapped by setting _NET_FRAME_EXTENTS on it; one that does not, or no window
-// manager at all, means no frame.
+// window not yet mapped by setting _NET_FRAME_EXTENTS on it; one that does not (KWin), or no
+// window manager at all, means no frame, until a window of that kind is on the screen with the
+// frame the manager drew round it.
 #include "qt_host_state.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -27,6 +30,28 @@ using Clock = std::chrono::steady_clock;
 constexpr auto AnswerWithin = std::chrono::seconds(2);
 constexpr auto FirstPollPeriod = std::chrono::microseconds(250);
 constexpr auto LongestPollPeriod = std::chrono::microseconds(4000);
+
+// The manager gives the frame in the screen's pixels; the program's pixels are Qt's, which a
+// scale factor (QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS) makes larger.
+QMargins InQtPixels(QMargins frame) {
+    QScreen *screen = QGuiApplication::primaryScreen();
+    qreal ratio = screen ? screen->devicePixelRatio() : 1;
+    return QMargins(qRound(frame.left() / ratio), qRound(frame.top() / ratio),
+                    qRound(frame.right() / ratio), qRound(frame.bottom() / ratio));
+}
+
+// What the manager says it drew round the window, if it has said so.
+std::optional<QMargins> FrameProperty(Display *display, Window window) {
+    std::vector<unsigned long> v = LongProperty(
+        display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), XA_CARDINAL);
+    if (v.size() != 4) return std::nullopt;
+    return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3])); // left right top bottom
+}
+
+std::map<bool, QMargins> &KnownFrames() {
+    static std::map<bool, QMargins> known; // by whether the window is resizable
+    return known;
+}
 
 bool ManagerAnswersRequests(Display *display) {
     Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
@@ -60,21 +85,16 @@ QMargins AskManager(Display *display, bool resizable) {
     request.xclient.format = 32;
     XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
     XFlush(display);
-    Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
-    QMargins frame;
+    std::optional<QMargins> frame;
     Clock::time_point deadline = Clock::now() + AnswerWithin;
     for (auto period = FirstPollPeriod;; period = std::min(2 * period, LongestPollPeriod)) {
-        std::vector<unsigned long> v = LongProperty(display, probe, extents, XA_CARDINAL);
-        if (v.size() == 4) {
-            frame = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3])); // left right top bottom
-            break;
-        }
+        if ((frame = FrameProperty(display, probe))) break;
         if (Clock::now() >= deadline) break;
         std::this_thread::sleep_for(period);
     }
     XDestroyWindow(display, probe);
     XFlush(display);
-    return frame;
+    return frame.value_or(QMargins());
 }
 
 } // namespace
@@ -95,19 +115,21 @@ std::vector<unsigned long> LongProperty(Display *display, Window window, Atom pr
     return values;
 }
 
-// The manager gives the frame in the screen's pixels; the program's pixels are Qt's, which a
-// scale factor (QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS) makes larger.
+
 QMargins DesktopFrameExtents(bool resizable) {
-    static std::map<bool, QMargins> known;
-    auto it = known.find(resizable);
-    if (it != known.end()) return it->second;
+    auto it = KnownFrames().find(resizable);
+    if (it != KnownFrames().end()) return it->second;
     Display *display = QtX11Display();
     QMargins frame =
         display && ManagerAnswersRequests(display) ? AskManager(display, resizable) : QMargins();
-    QScreen *screen = QGuiApplication::primaryScreen();
-    qreal ratio = screen ? screen->devicePixelRatio() : 1;
-    frame = QMargins(qRound(frame.left() / ratio), qRound(frame.top() / ratio),
-                     qRound(frame.right() / ratio), qRound(frame.bottom() / ratio));
-    known[resizable] = frame;
-    return frame;
+    return KnownFrames()[resizable] = InQtPixels(frame);
+}
+
+bool LearnFrameExtents(QWidget *frame, bool resizable) {
+    Display *display = QtX11Display();
+    if (!display || !frame->testAttribute(Qt::WA_WState_Created)) return false;
+    std::optional<QMargins> said = FrameProperty(display, frame->winId());
+    if (!said || InQtPixels(*said) == DesktopFrameExtents(resizable)) return false;
+    KnownFrames()[resizable] = InQtPixels(*said);
+    return true;
 }

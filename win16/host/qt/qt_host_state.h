@@ -42,7 +42,7 @@ struct QtWindow {
     bool minimizedByUser = false; // the desktop iconified it; the program decides
     bool minimizeAllowed = false; // the program minimized it
     bool reportQueued = false;    // a move by the person waits to be reported
-    bool unsettled = false;       // shown without the focus: to be settled once the desktop mapped it
+    bool mapping = false;         // shown, and not yet on the screen
 };
 
 // A control of a dialog: a Qt widget inside the dialog's client area.
@@ -105,6 +105,9 @@ QColor ColourOf(COLORREF colour);
 
 // The desktop's frame round a top-level window, caption and borders, from the window manager.
 QMargins DesktopFrameExtents(bool resizable);
+// Once a window with a frame is on the screen: true when the manager drew another frame than
+// the one known for its kind, which is then the one known.
+bool LearnFrameExtents(QWidget *frame, bool resizable);
 int MenuBarHeight();
 // Before the first window: the application's style, which every widget without its own uses.
 void UseApplicationStyle();
@@ -120,6 +123,8 @@ void PrepareMap(QWidget *frame, bool popup, bool activate);
 // Once the window manager has mapped it: a person's click may give it the keyboard, and it
 // demands no attention.
 void SettleAfterMap(QWidget *frame);
+// The window manager said what frame it drew round a shown top level, by its X window.
+void FrameDrawn(unsigned long nativeWindow);
 
 // A handle on the X display Qt talks to, or null when Qt does not run on X11.
 struct _XDisplay;

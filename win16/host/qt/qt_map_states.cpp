@@ -11,17 +11,21 @@
 // of 0 (EWMH), and no input on its hints (ICCCM), which some managers that focus every new
 // window still honour. Once mapped, the window takes input again, so that a person's click
 // gives it the keyboard. Some managers flag a window mapped without the focus as demanding
-// attention, as if it had asked for the focus and been refused, and the taskbar flashes: the
+// attention, as if it had asked for the focus and been refused, and the taskbar flashes: such a
 // window shows itself and wants nothing of the person, so it asks them to drop the flag.
 #include "qt_host_state.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <xcb/xcb.h>
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <vector>
 
 namespace {
@@ -34,6 +38,60 @@ void SetInputHint(Display *display, Window window, bool input) {
     h.input = input ? True : False;
     XSetWMHints(display, window, &h);
     if (hints) XFree(hints);
+}
+
+Atom AtomNamed(Display *display, const char *name) {
+    return XInternAtom(display, name, False);
+}
+
+// What the window manager does to a shown window after the map. It may flag it at any moment
+// (KWin does so once it has decided not to give the focus): the flag of a window shown without
+// the focus is dropped whenever its states change. It may say what frame it drew only then.
+class AfterMapEvents : public QAbstractNativeEventFilter {
+  public:
+    std::map<unsigned long, bool> shown; // each window prepared for a map: whether it is quiet
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override {
+        if (type != "xcb_generic_event_t") return false;
+        auto *event = static_cast<xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+        auto *change = reinterpret_cast<xcb_property_notify_event_t *>(event);
+        Display *display = QtX11Display();
+        auto it = shown.find(change->window);
+        if (it == shown.end() || !display) return false;
+        if (change->atom == AtomNamed(display, "_NET_FRAME_EXTENTS"))
+            FrameDrawn(change->window);
+        else if (it->second && change->atom == AtomNamed(display, "_NET_WM_STATE"))
+            DropAttention(display, change->window);
+        return false;
+    }
+
+    static void DropAttention(Display *display, Window window) {
+        Atom property = AtomNamed(display, "_NET_WM_STATE");
+        Atom attention = AtomNamed(display, "_NET_WM_STATE_DEMANDS_ATTENTION");
+        std::vector<unsigned long> states = LongProperty(display, window, property, XA_ATOM);
+        if (std::find(states.begin(), states.end(), attention) == states.end()) return;
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = window;
+        request.xclient.message_type = property;
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = 0; // remove
+        request.xclient.data.l[1] = long(attention);
+        request.xclient.data.l[3] = 1; // from an application
+        XSendEvent(display, DefaultRootWindow(display), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &request);
+        XFlush(display);
+    }
+};
+
+AfterMapEvents &AfterMap() {
+    static AfterMapEvents *filter = [] {
+        auto *f = new AfterMapEvents;
+        QCoreApplication::instance()->installNativeEventFilter(f);
+        return f;
+    }();
+    return *filter;
 }
 
 } // namespace
@@ -68,28 +126,13 @@ void PrepareMap(QWidget *frame, bool popup, bool activate) {
                         reinterpret_cast<const unsigned char *>(&never), 1);
     }
     SetInputHint(display, window, activate);
+    AfterMap().shown[window] = !activate;
     XFlush(display);
 }
 
 void SettleAfterMap(QWidget *frame) {
     Display *display = QtX11Display();
     if (!display || !frame->testAttribute(Qt::WA_WState_Created)) return;
-    Window window = frame->winId();
-    SetInputHint(display, window, true);
-    Atom property = XInternAtom(display, "_NET_WM_STATE", False);
-    Atom attention = XInternAtom(display, "_NET_WM_STATE_DEMANDS_ATTENTION", False);
-    std::vector<unsigned long> states = LongProperty(display, window, property, XA_ATOM);
-    if (std::find(states.begin(), states.end(), attention) != states.end()) {
-        XEvent request{};
-        request.xclient.type = ClientMessage;
-        request.xclient.window = window;
-        request.xclient.message_type = property;
-        request.xclient.format = 32;
-        request.xclient.data.l[0] = 0; // remove
-        request.xclient.data.l[1] = long(attention);
-        request.xclient.data.l[3] = 1; // from an application
-        XSendEvent(display, DefaultRootWindow(display), False,
-                   SubstructureRedirectMask | SubstructureNotifyMask, &request);
-    }
+    SetInputHint(display, frame->winId(), true);
     XFlush(display);
 }

@@ -193,13 +193,29 @@ void ShowFrame(HWND window, QtWindow &w, bool activate) {
     w.frame->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
     PrepareMap(w.frame, w.popup, activate);
     if (QWindow *native = w.frame->windowHandle()) TagWidget(native, window);
-    w.unsettled = !activate;
+    w.mapping = true;
     w.frame->setWindowState(w.frame->windowState() & ~Qt::WindowMinimized);
     w.frame->show();
     if (activate) {
         w.frame->raise();
         w.frame->activateWindow();
     }
+}
+
+// A window manager that did not say what frame it draws has drawn one: the window keeps its
+// outer rectangle round the frame, and the program is told of the client area that is left.
+void FitFrame(HWND window, QtWindow &w) {
+    if (!Framed(w.style) || !LearnFrameExtents(w.frame, Resizable(w.style))) return;
+    RECT outer = OuterFor(w, w.place);
+    w.insets = QtFrameInsets(w.style, 0, w.menuBar != nullptr);
+    Place(w, FrameGeometryFor(w, outer));
+    DeferToCore([window, insets = w.insets] { Win16HostFrameChanged(window, insets); });
+}
+
+void OnTheScreen(HWND window, QtWindow &w) {
+    w.mapping = false;
+    SettleAfterMap(w.frame);
+    FitFrame(window, w);
 }
 
 // The work area of the screen nearest to the rectangle: the one it overlaps most, else the one
@@ -341,10 +357,9 @@ RECT QtFrameInsets(DWORD style, DWORD, bool hasMenu) {
 
 bool WindowEvent(HWND window, QObject *widget, QEvent *event) {
     QtWindow *w = FindQtWindow(window);
-    if (w && w->unsettled && widget == w->frame->windowHandle() &&
-        event->type() == QEvent::Expose && w->frame->windowHandle()->isExposed()) {
-        w->unsettled = false;
-        SettleAfterMap(w->frame);
+    if (w && w->mapping && widget == w->frame->windowHandle() &&
+        event->type() == QEvent::Expose && Mapped(*w)) {
+        OnTheScreen(window, *w);
         return false;
     }
     if (!w || widget != w->frame) return false;
@@ -367,6 +382,11 @@ bool WindowEvent(HWND window, QObject *widget, QEvent *event) {
     default:
         return false;
     }
+}
+
+void FrameDrawn(unsigned long nativeWindow) {
+    for (auto &[window, w] : QtHost().windows)
+        if (w.frame->internalWinId() == nativeWindow) FitFrame(window, w);
 }
 
 // By then the program has had its SC_MINIMIZE: hiding or minimizing the window cleared the mark.
