@@ -119,7 +119,12 @@ QIcon IconOf(HICON icon);
 
 // Before a top level's every show: its states (a popup's: on top, out of the taskbar and the
 // window cycle) and whether it takes the focus, all on the window before it maps.
-void PrepareMap(QWidget *frame, bool popup, bool activate);
+struct MapWishes {
+    bool popup = false;       // comes and goes by itself
+    bool activate = false;    // takes the focus as it shows
+    bool minimizeBox = false; // the person may hide it early
+};
+void PrepareMap(QWidget *frame, MapWishes wishes);
 // Once the window manager has mapped it: a person's click may give it the keyboard, and it
 // demands no attention.
 void SettleAfterMap(QWidget *frame);

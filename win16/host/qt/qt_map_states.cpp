@@ -24,11 +24,22 @@
 #include <X11/Xutil.h>
 #include <xcb/xcb.h>
 #include <algorithm>
-#include <iterator>
 #include <map>
 #include <vector>
 
 namespace {
+
+Atom AtomNamed(Display *display, const char *name) {
+    return XInternAtom(display, name, False);
+}
+
+bool Holds(const std::vector<unsigned long> &atoms, Atom atom) {
+    return std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
+}
+
+std::vector<unsigned long> AtomList(Display *display, Window window, const char *property) {
+    return LongProperty(display, window, AtomNamed(display, property), XA_ATOM);
+}
 
 void SetInputHint(Display *display, Window window, bool input) {
     XWMHints *hints = XGetWMHints(display, window);
@@ -40,16 +51,32 @@ void SetInputHint(Display *display, Window window, bool input) {
     if (hints) XFree(hints);
 }
 
-Atom AtomNamed(Display *display, const char *name) {
-    return XInternAtom(display, name, False);
+// The EWMH request that the manager take a state off a mapped window.
+void RemoveState(Display *display, Window window, Atom state) {
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = AtomNamed(display, "_NET_WM_STATE");
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = 0; // remove
+    request.xclient.data.l[1] = long(state);
+    request.xclient.data.l[3] = 1; // from an application
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(display);
 }
 
-// What the window manager does to a shown window after the map. It may flag it at any moment
-// (KWin does so once it has decided not to give the focus): the flag of a window shown without
-// the focus is dropped whenever its states change. It may say what frame it drew only then.
+// What the window manager does to a shown window after the map:
+// - It may flag it at any moment (KWin does so once it has decided not to give the focus): the
+//   flag of a window shown without the focus is dropped whenever its states change.
+// - It may say what frame it drew only then.
+// - GNOME's and Xfce's managers offer no minimize to a window out of their taskbar, so that a
+//   person could not hide a quote early: on such a desktop a popup that has a minimize box goes
+//   into the taskbar, now and at every later show, and gets its minimize button.
 class AfterMapEvents : public QAbstractNativeEventFilter {
   public:
-    std::map<unsigned long, bool> shown; // each window prepared for a map: whether it is quiet
+    std::map<unsigned long, MapWishes> shown; // each window prepared for a map
+    bool minimizeNeedsTaskbar = false;
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override {
         if (type != "xcb_generic_event_t") return false;
@@ -59,29 +86,31 @@ class AfterMapEvents : public QAbstractNativeEventFilter {
         Display *display = QtX11Display();
         auto it = shown.find(change->window);
         if (it == shown.end() || !display) return false;
+        const MapWishes &wishes = it->second;
         if (change->atom == AtomNamed(display, "_NET_FRAME_EXTENTS"))
             FrameDrawn(change->window);
-        else if (it->second && change->atom == AtomNamed(display, "_NET_WM_STATE"))
+        else if (change->atom == AtomNamed(display, "_NET_WM_ALLOWED_ACTIONS"))
+            OfferMinimize(display, change->window, wishes);
+        else if (!wishes.activate && change->atom == AtomNamed(display, "_NET_WM_STATE"))
             DropAttention(display, change->window);
         return false;
     }
 
     static void DropAttention(Display *display, Window window) {
-        Atom property = AtomNamed(display, "_NET_WM_STATE");
         Atom attention = AtomNamed(display, "_NET_WM_STATE_DEMANDS_ATTENTION");
-        std::vector<unsigned long> states = LongProperty(display, window, property, XA_ATOM);
-        if (std::find(states.begin(), states.end(), attention) == states.end()) return;
-        XEvent request{};
-        request.xclient.type = ClientMessage;
-        request.xclient.window = window;
-        request.xclient.message_type = property;
-        request.xclient.format = 32;
-        request.xclient.data.l[0] = 0; // remove
-        request.xclient.data.l[1] = long(attention);
-        request.xclient.data.l[3] = 1; // from an application
-        XSendEvent(display, DefaultRootWindow(display), False,
-                   SubstructureRedirectMask | SubstructureNotifyMask, &request);
-        XFlush(display);
+        if (Holds(AtomList(display, window, "_NET_WM_STATE"), attention))
+            RemoveState(display, window, attention);
+    }
+
+    void OfferMinimize(Display *display, Window window, const MapWishes &wishes) {
+        if (!wishes.popup || !wishes.minimizeBox) return;
+        std::vector<unsigned long> actions = AtomList(display, window, "_NET_WM_ALLOWED_ACTIONS");
+        Atom skip = AtomNamed(display, "_NET_WM_STATE_SKIP_TASKBAR");
+        if (actions.empty() || Holds(actions, AtomNamed(display, "_NET_WM_ACTION_MINIMIZE")) ||
+            !Holds(AtomList(display, window, "_NET_WM_STATE"), skip))
+            return;
+        minimizeNeedsTaskbar = true;
+        RemoveState(display, window, skip);
     }
 };
 
@@ -96,37 +125,31 @@ AfterMapEvents &AfterMap() {
 
 } // namespace
 
-void PrepareMap(QWidget *frame, bool popup, bool activate) {
+void PrepareMap(QWidget *frame, MapWishes wishes) {
     Display *display = QtX11Display();
     if (!display || frame->isVisible()) return;
     // The first show makes the native window here: it has no states yet to keep.
     bool made = !frame->testAttribute(Qt::WA_WState_Created);
     Window window = frame->winId();
-    // The names in one question to the server.
-    char *names[] = {const_cast<char *>("_NET_WM_STATE"),
-                     const_cast<char *>("_NET_WM_USER_TIME"),
-                     const_cast<char *>("_NET_WM_STATE_ABOVE"),
-                     const_cast<char *>("_NET_WM_STATE_SKIP_TASKBAR"),
-                     const_cast<char *>("_NET_WM_STATE_SKIP_PAGER")};
-    Atom atoms[std::size(names)] = {};
-    if (!XInternAtoms(display, names, std::size(names), False, atoms)) return;
-    if (popup) {
+    if (wishes.popup) {
         std::vector<unsigned long> states;
-        if (!made) states = LongProperty(display, window, atoms[0], XA_ATOM);
-        for (Atom state : {atoms[2], atoms[3], atoms[4]})
-            if (std::find(states.begin(), states.end(), state) == states.end())
-                states.push_back(state);
-        XChangeProperty(display, window, atoms[0], XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char *>(states.data()),
+        if (!made) states = AtomList(display, window, "_NET_WM_STATE");
+        std::vector<const char *> wanted{"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_PAGER"};
+        if (!AfterMap().minimizeNeedsTaskbar || !wishes.minimizeBox)
+            wanted.push_back("_NET_WM_STATE_SKIP_TASKBAR");
+        for (const char *name : wanted)
+            if (!Holds(states, AtomNamed(display, name))) states.push_back(AtomNamed(display, name));
+        XChangeProperty(display, window, AtomNamed(display, "_NET_WM_STATE"), XA_ATOM, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char *>(states.data()),
                         static_cast<int>(states.size()));
     }
-    if (!activate) {
+    if (!wishes.activate) {
         unsigned long never = 0;
-        XChangeProperty(display, window, atoms[1], XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char *>(&never), 1);
+        XChangeProperty(display, window, AtomNamed(display, "_NET_WM_USER_TIME"), XA_CARDINAL,
+                        32, PropModeReplace, reinterpret_cast<const unsigned char *>(&never), 1);
     }
-    SetInputHint(display, window, activate);
-    AfterMap().shown[window] = !activate;
+    SetInputHint(display, window, wishes.activate);
+    AfterMap().shown[window] = wishes;
     XFlush(display);
 }
 

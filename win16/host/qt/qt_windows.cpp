@@ -191,7 +191,9 @@ void ShowFrame(HWND window, QtWindow &w, bool activate) {
     if (!w.frame->isVisible() && w.frame->geometry() != w.place) Place(w, w.place);
     FitPixels(w);
     w.frame->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
-    PrepareMap(w.frame, w.popup, activate);
+    PrepareMap(w.frame, {.popup = w.popup,
+                         .activate = activate,
+                         .minimizeBox = (w.style & WS_MINIMIZEBOX) != 0});
     if (QWindow *native = w.frame->windowHandle()) TagWidget(native, window);
     w.mapping = true;
     w.frame->setWindowState(w.frame->windowState() & ~Qt::WindowMinimized);
