@@ -147,7 +147,15 @@ inline bool DropDownShown(pid_t program) {
 // can still name a window that has closed, and the server gives a new window of the next
 // program the same id: keys sent on that word alone can come before the window has the focus,
 // and Alt+F4 then closes nothing.
+//
+// A window shown without the focus refuses input until the desktop has mapped it (its hints
+// say so to window managers that would give it the focus anyway), as a person could not click
+// it before it is on the screen: the request waits for the hints to allow it.
 inline bool Activate(const std::string &window) {
+    WaitUntil([&window] {
+        return Tool("xprop -id " + window + " WM_HINTS").find("input focus: True") !=
+               std::string::npos;
+    });
     Tool("xdotool windowactivate " + window);
     return WaitUntil([&window] { return Focus() == window; });
 }

@@ -92,11 +92,13 @@ TEST_F(RefranoPeerFaultsTest, ASecondStartGivesUpOnAStoppedFirstCopy) {
     EXPECT_EQ(WaitForExit(waiting, 5000), 1);
     // Well before the wait for an answer would have run out by itself.
     EXPECT_LT(std::chrono::steady_clock::now() - terminated, std::chrono::milliseconds(500));
-    EXPECT_EQ(Lines(Tool(std::string("xdotool search --name ") +
-                         ShellWord(std::string("^") + Title + "$")))
-                  .size(),
-              1u)
-        << "a second copy runs";
+    std::vector<std::string> windows =
+        Lines(Tool(std::string("xdotool search --name ") + ShellWord(std::string("^") + Title + "$")));
+    std::string whose;
+    for (const std::string &id : windows)
+        whose += id + " of pid " + Tool("xdotool getwindowpid " + id) + " ";
+    EXPECT_EQ(windows.size(), 1u) << "a second copy runs: " << whose << "; the first is "
+                                  << first.pid;
 
     ASSERT_EQ(kill(first.pid, SIGCONT), 0);
     Started &later = StartRefrano("15");
