@@ -227,6 +227,7 @@ bool Win16StartHost(int &argc, char **argv) {
     QApplication::setDesktopFileName(QString::fromStdString(name));
     app->setQuitOnLastWindowClosed(false); // the program ends itself
     UseApplicationStyle();
+    WatchDesktopMenus();
     static HostEvents events;
     QtHost().events = &events;
     Win16SetHost(&QtHostTable);

@@ -117,6 +117,9 @@ QMenuBar *MakeMenuBar(HWND window, QWidget *frame, const std::vector<MenuTemplat
 
 QIcon IconOf(HICON icon);
 
+// The desktop's own menu of a window is the program's menu session, as its system menu was.
+void WatchDesktopMenus();
+
 // Before a top level's every show: its states (a popup's: on top, out of the taskbar and the
 // window cycle) and whether it takes the focus, all on the window before it maps.
 struct MapWishes {
