@@ -79,7 +79,7 @@ TEST(AnsiText, AsciiRunsAroundOtherSequences) {
         const char *name;
         std::string utf8;
         std::string lenient;
-        size_t badAt; // where the strict form stops, from the sequence's start; Whole if it does not
+        size_t badAt; // where the strict form stops, from the sequence's start, or Whole
         bool wellFormed;
     };
     const Row rows[] = {
