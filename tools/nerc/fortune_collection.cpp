@@ -47,8 +47,8 @@ char Overstrike(char shown, char over) {
 
 // One line with its backspaces worked out: each moves back a column, and what follows is
 // struck over what stands there.
-std::string StrikeOut(std::string_view line) {
-    if (line.find('\b') == std::string_view::npos) return std::string(line);
+std::string StrikeOut(std::string line) {
+    if (line.find('\b') == std::string::npos) return line;
     std::string cells;
     size_t column = 0;
     for (char c : line) {
@@ -121,6 +121,7 @@ std::string Utf8LineToAnsi(std::string_view line, std::string &missing) {
 int Unshowable(std::string_view text) {
     for (char ch : text) {
         auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c < 0x7F) continue; // printable ASCII, most of any text
         if (((c < 0x20 && ch != '\n' && ch != '\t' && ch != '\a') || c == 0x7F) ||
             !IsDefinedAnsi(c))
             return c;
@@ -180,8 +181,11 @@ std::string RecordText(std::string_view record, bool utf8, std::string &missing)
     std::string text;
     for (SourceLine l; NextSourceLine(record, l);) {
         std::string line = StrikeOut(utf8 ? Utf8LineToAnsi(l.text, missing) : std::string(l.text));
-        if (!text.empty() || line.find_first_not_of(" \t") != std::string::npos)
-            text += (text.empty() ? "" : "\n") + line;
+        if (!text.empty())
+            text += '\n';
+        else if (line.find_first_not_of(" \t") == std::string::npos)
+            continue;
+        text += line;
     }
     text.erase(text.find_last_not_of(" \t\n") + 1);
     return text;
