@@ -110,6 +110,10 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
+bool IsAscii(std::string_view text) {
+    return AsciiRunEnd(text, 0) == text.size();
+}
+
 size_t Utf8SequenceLength(std::string_view text, size_t at) {
     char32_t c = 0;
     return at < text.size() ? Utf8Sequence(text, at, &c) : 0;

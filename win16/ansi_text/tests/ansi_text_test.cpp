@@ -108,6 +108,8 @@ TEST(AnsiText, AsciiRunsAroundOtherSequences) {
                 else
                     EXPECT_EQ(bad, before + row.badAt);
                 EXPECT_EQ(IsValidUtf8(utf8), row.wellFormed);
+                EXPECT_FALSE(IsAscii(utf8));
+                EXPECT_TRUE(IsAscii(head + tail));
             }
         }
     }
