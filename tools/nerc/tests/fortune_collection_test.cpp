@@ -47,6 +47,8 @@ TEST(FortuneCollection, EachQuoteBecomesWhatItShowsInWindows1252) {
          "chettes"},
         {"letter struck over an accent", "n\b~o e\b^tre", "\xF1o \xEAtre"},
         {"a backspace at the start moves nowhere", "\bya", "ya"},
+        {"backspaces on a later line stay on it", "uno\n\bH\bHola", "uno\nHola"},
+        {"a line of overstruck blanks before it dropped", " \b \nUno", "Uno"},
         {"Latin-1", "Ni\xF1o, \xA1s\xED!", "Ni\xF1o, \xA1s\xED!"},
         {"Latin-1 read as its superset", "\x93hola\x94 \x80", "\x93hola\x94 \x80"},
         {"UTF-8", "«Año» “€” ¿sí?",
