@@ -93,15 +93,18 @@ bool NextSourceLine(std::string_view &rest, SourceLine &line) {
 
 bool AppendQuoteEntries(std::string_view piece, bool lastOfQuote,
                         std::vector<std::string> &entries) {
-    std::vector<std::string> split;
+    const size_t before = entries.size();
     while (piece.size() + (lastOfQuote ? 0 : 1) > MaxEntryLength) {
         size_t at = piece.find_last_of(" \n", MaxEntryLength - 2);
-        if (at == std::string_view::npos) return false;
-        split.push_back(std::string(piece.substr(0, at + 1)) + ContinuationMark);
+        if (at == std::string_view::npos) {
+            entries.resize(before);
+            return false;
+        }
+        entries.emplace_back(piece.substr(0, at + 1)) += ContinuationMark;
         piece.remove_prefix(at + 1);
     }
-    split.push_back(std::string(piece) + (lastOfQuote ? "" : std::string(1, ContinuationMark)));
-    entries.insert(entries.end(), split.begin(), split.end());
+    std::string &last = entries.emplace_back(piece);
+    if (!lastOfQuote) last += ContinuationMark;
     return true;
 }
 

@@ -45,24 +45,26 @@ char Overstrike(char shown, char over) {
     return over;
 }
 
-// One line with its backspaces worked out: each moves back a column, and what follows is
-// struck over what stands there.
-std::string StrikeOut(std::string_view line) {
-    if (line.find('\b') == std::string_view::npos) return std::string(line);
-    std::string cells;
+// Appends one line to text with its backspaces worked out: each moves back a column, and what
+// follows is struck over what stands there.
+void AppendStruckOut(std::string_view line, std::string &text) {
+    if (line.find('\b') == std::string_view::npos) {
+        text += line;
+        return;
+    }
+    const size_t start = text.size();
     size_t column = 0;
     for (char c : line) {
         if (c == '\b') {
             column -= column > 0;
-        } else if (column < cells.size()) {
-            cells[column] = Overstrike(cells[column], c);
+        } else if (start + column < text.size()) {
+            text[start + column] = Overstrike(text[start + column], c);
             ++column;
         } else {
-            cells += c;
+            text += c;
             ++column;
         }
     }
-    return cells;
 }
 
 // The locale whose tables transliterate, the same under every user's locale.
@@ -90,8 +92,6 @@ std::string Transliterate(std::string_view character) {
 // A line of a UTF-8 text in Windows-1252; the characters with no likeness there become '?'
 // and are added to missing, each once.
 std::string Utf8LineToAnsi(std::string_view line, std::string &missing) {
-    if (std::all_of(line.begin(), line.end(), [](char c) { return (c & 0x80) == 0; }))
-        return std::string(line); // the same in both
     std::string ansi;
     while (!line.empty()) {
         std::string part;
@@ -121,6 +121,7 @@ std::string Utf8LineToAnsi(std::string_view line, std::string &missing) {
 int Unshowable(std::string_view text) {
     for (char ch : text) {
         auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c < 0x7F) continue; // printable ASCII, most of any text
         if (((c < 0x20 && ch != '\n' && ch != '\t' && ch != '\a') || c == 0x7F) ||
             !IsDefinedAnsi(c))
             return c;
@@ -177,11 +178,15 @@ void MarkAuthor(std::string &text) {
 // The record's text in Windows-1252, its backspaces worked out, without the blank lines and
 // the blanks around it.
 std::string RecordText(std::string_view record, bool utf8, std::string &missing) {
-    std::string text;
+    std::string text, converted;
+    text.reserve(record.size()); // as long as the record at most, but for transliterations
     for (SourceLine l; NextSourceLine(record, l);) {
-        std::string line = StrikeOut(utf8 ? Utf8LineToAnsi(l.text, missing) : std::string(l.text));
-        if (!text.empty() || line.find_first_not_of(" \t") != std::string::npos)
-            text += (text.empty() ? "" : "\n") + line;
+        std::string_view line = l.text;
+        if (utf8 && !IsAscii(line)) line = converted = Utf8LineToAnsi(line, missing);
+        if (!text.empty()) text += '\n';
+        AppendStruckOut(line, text);
+        // What comes before the quote's first line that is more than blanks is left out.
+        if (text.find_first_not_of(" \t") == std::string::npos) text.clear();
     }
     text.erase(text.find_last_not_of(" \t\n") + 1);
     return text;

@@ -75,6 +75,7 @@ bool Build(const ModuleSources &sources, std::string &image, std::vector<std::st
         return false;
     if (!sources.collections.empty() && !AddCollection(sources, script, d)) return false;
     std::vector<ResourceData> resources = EncodeStringBlocks(script.strings);
+    script.strings.clear(); // in the blocks now, not held twice while the image is made
     if (!AddIcons(script, resources, d)) return false;
     for (const rc::Menu &m : script.menus)
         resources.push_back({ne::MenuType, m.name, EncodeMenu(m)});

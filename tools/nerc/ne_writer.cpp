@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -233,6 +234,7 @@ std::string WriteNewExecutable(const ModuleDefinition &module,
         ++p.shift;
 
     ByteWriter w;
+    w.bytes.reserve(p.end << p.shift); // the image is as large as a module: grown once, not copied
     w.Bytes(DosStub());
     w.Bytes(NewHeader(module, at, entries.size(), nonResident.size(), p.shift));
     SegmentRecord(w, p.codeAt, CodeSegment.size(), ne::PreloadSegment); // fixed
@@ -251,5 +253,5 @@ std::string WriteNewExecutable(const ModuleDefinition &module,
         w.Bytes(resources[i].bytes);
     }
     w.PadTo(p.end << p.shift);
-    return w.bytes;
+    return std::move(w.bytes);
 }

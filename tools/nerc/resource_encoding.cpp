@@ -3,6 +3,8 @@
 
 #include "byte_writer.h"
 
+#include <utility>
+
 namespace {
 
 void MenuItems(ByteWriter &w, const std::vector<rc::MenuItem> &items) {
@@ -29,7 +31,7 @@ std::vector<ResourceData> EncodeStringBlocks(const std::map<uint16_t, std::strin
             auto s = strings.find(static_cast<uint16_t>(n));
             w.Pstring(s == strings.end() ? "" : s->second);
         }
-        blocks.push_back({ne::StringType, {true, block, ""}, w.bytes});
+        blocks.push_back({ne::StringType, {true, block, ""}, std::move(w.bytes)});
         while (it != strings.end() && ne::StringBlockId(it->first) == block)
             ++it;
     }

@@ -4,6 +4,7 @@
 #include "code_page_1252.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -35,6 +36,19 @@ size_t Utf8Sequence(std::string_view text, size_t i, char32_t *c) {
     return len;
 }
 
+// Where the run of ASCII bytes from text[i] on ends, eight bytes at a time: most text is
+// mostly ASCII, and an ASCII byte is the same character in UTF-8 and in 1252.
+size_t AsciiRunEnd(std::string_view text, size_t i) {
+    constexpr uint64_t HighBits = 0x8080808080808080;
+    for (uint64_t word; i + sizeof word <= text.size(); i += sizeof word) {
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if (word & HighBits) break;
+    }
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
+        ++i;
+    return i;
+}
+
 } // namespace
 
 std::string AnsiToUtf8(std::string_view ansi) {
@@ -51,6 +65,11 @@ std::string Utf8ToAnsi(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
+        if (size_t end = AsciiRunEnd(utf8, i); end > i) {
+            out += utf8.substr(i, end - i);
+            i = end;
+            continue;
+        }
         char32_t c = 0;
         size_t len = Utf8Sequence(utf8, i, &c);
         int b = len ? AnsiByte(c) : -1;
@@ -63,6 +82,11 @@ std::string Utf8ToAnsi(std::string_view utf8) {
 bool Utf8ToAnsiExact(std::string_view utf8, std::string &ansi, size_t &badOffset) {
     ansi.clear();
     for (size_t i = 0; i < utf8.size();) {
+        if (size_t end = AsciiRunEnd(utf8, i); end > i) {
+            ansi += utf8.substr(i, end - i);
+            i = end;
+            continue;
+        }
         char32_t c = 0;
         size_t len = Utf8Sequence(utf8, i, &c);
         int b = len ? AnsiByte(c) : -1;
@@ -78,9 +102,16 @@ bool Utf8ToAnsiExact(std::string_view utf8, std::string &ansi, size_t &badOffset
 
 bool IsValidUtf8(std::string_view text) {
     char32_t c = 0;
-    for (size_t i = 0, len; i < text.size(); i += len)
-        if ((len = Utf8Sequence(text, i, &c)) == 0) return false;
+    for (size_t i = AsciiRunEnd(text, 0); i < text.size(); i = AsciiRunEnd(text, i)) {
+        size_t len = Utf8Sequence(text, i, &c);
+        if (len == 0) return false;
+        i += len;
+    }
     return true;
+}
+
+bool IsAscii(std::string_view text) {
+    return AsciiRunEnd(text, 0) == text.size();
 }
 
 size_t Utf8SequenceLength(std::string_view text, size_t at) {

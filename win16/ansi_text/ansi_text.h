@@ -18,5 +18,8 @@ bool Utf8ToAnsiExact(std::string_view utf8, std::string &ansi, size_t &badOffset
 
 bool IsValidUtf8(std::string_view text);
 
+// Whether every byte is ASCII, which is the same text in UTF-8 and in 1252.
+bool IsAscii(std::string_view text);
+
 // The length of the well-formed UTF-8 sequence that starts at text[at], or 0 when none does.
 size_t Utf8SequenceLength(std::string_view text, size_t at);

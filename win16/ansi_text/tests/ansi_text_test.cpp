@@ -71,4 +71,48 @@ TEST(AnsiText, CharactersWithoutAByteAndMalformedUtf8) {
     EXPECT_EQ(Utf8SequenceLength("a", 1), 0u);
 }
 
+// ASCII is taken eight bytes at a time: any other sequence converts the same wherever it falls
+// against those steps, at a run's start, inside it, at its end, or with no ASCII around it.
+TEST(AnsiText, AsciiRunsAroundOtherSequences) {
+    constexpr size_t Whole = std::string::npos;
+    struct Row {
+        const char *name;
+        std::string utf8;
+        std::string lenient;
+        size_t badAt; // where the strict form stops, from the sequence's start, or Whole
+        bool wellFormed;
+    };
+    const Row rows[] = {
+        {"two bytes", "\xC3\xB1", "\xF1", Whole, true},
+        {"three bytes", "\xE2\x82\xAC", "\x80", Whole, true},
+        {"no 1252 byte", "\xE2\x86\x92", "?", 0, true},
+        {"lone continuation", "\x80", "?", 0, false},
+        {"lead without its second", "\xC3", "?", 0, false},
+        {"a letter, then a lone continuation", "\xC3\xB1\x80", "\xF1?", 2, false},
+        {"Latin-1, not UTF-8", "\xF1\xE9", "??", 0, false},
+    };
+    const std::string ascii = "Hola, mundo: 0123456789";
+    for (const Row &row : rows) {
+        for (size_t before = 0; before <= 17; ++before) {
+            for (size_t after : {0, 1, 7, 8, 9}) {
+                SCOPED_TRACE(std::string(row.name) + ", " + std::to_string(before) + " before, " +
+                             std::to_string(after) + " after");
+                const std::string head = ascii.substr(0, before), tail = ascii.substr(0, after);
+                const std::string utf8 = head + row.utf8 + tail;
+                EXPECT_EQ(Utf8ToAnsi(utf8), head + row.lenient + tail);
+                std::string ansi;
+                size_t bad = 99;
+                EXPECT_EQ(Utf8ToAnsiExact(utf8, ansi, bad), row.badAt == Whole);
+                if (row.badAt == Whole)
+                    EXPECT_EQ(ansi, head + row.lenient + tail);
+                else
+                    EXPECT_EQ(bad, before + row.badAt);
+                EXPECT_EQ(IsValidUtf8(utf8), row.wellFormed);
+                EXPECT_FALSE(IsAscii(utf8));
+                EXPECT_TRUE(IsAscii(head + tail));
+            }
+        }
+    }
+}
+
 } // namespace
