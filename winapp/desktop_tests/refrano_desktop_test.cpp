@@ -575,7 +575,9 @@ TEST_F(ScreenReaderTest, TheWindowGivesItsQuoteAndItsAuthorInTheOrderTheyRead) {
 }
 
 // Each control has its role, the name its label gives it and the key that reaches it; the small
-// scroll bars' arrows are named; the dialogs are dialogs named by their captions.
+// scroll bars' arrows are named; the dialogs are dialogs named by their captions. The sound list
+// is named by its choice, as Qt names lists on Linux, and labelled by its label, which a screen
+// reader reads with it.
 TEST_F(ScreenReaderTest, TheDialogsGiveEachControlItsRoleNameAndKey) {
     WriteProfile("[Config]\nSecsVisible=600\nSecsOculto=600\n");
     StartShown();
@@ -592,7 +594,7 @@ TEST_F(ScreenReaderTest, TheDialogsGiveEachControlItsRoleNameAndKey) {
              "|label|Segundos oculto:||showing||",
              "|text|Segundos oculto:||showing|Alt+o|text:",
              "|label|Sonido al mostrarse:||showing||",
-             "|combo box|",
+             "|combo box|Ninguno||showing|Abajo||labelled by Sonido al mostrarse:",
              "|push button|Prueba||showing|Alt+P|",
              "|check box|Mostrar iconos con las citas||showing|Alt+i|",
              "|push button|Font texto||showing|Alt+F|",
