@@ -34,8 +34,9 @@ struct ConsoleOutput {
     TerminalCharset charset = TerminalCharset::CodePage850;
     bool noColour = false;       // NO_COLOR: the box without its colour sequences
     iconv_t converter = nullptr; // none
-    ConvertedCharacter fromText[128] = {}, fromGlyph[128] = {};
+    // Beside the fields: a short quote's text lands in the page they are in.
     char buffer[ConsoleBufferSize] = {};
+    ConvertedCharacter fromText[128] = {}, fromGlyph[128] = {};
 };
 
 // For TerminalCharset::Converted: opens the converter to the locale's character set. Without

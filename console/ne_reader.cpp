@@ -46,8 +46,11 @@ void OnBusError(int signal, siginfo_t *info, void *) {
 }
 
 void HandleFaults() {
+    // Written before anything here is read: the page of these statics then comes in once, as
+    // the process's own, not first as the shared page of zeros.
+    PageSize = size_t(getpagesize());
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     if (HandlingFaults) return;
-    PageSize = size_t(sysconf(_SC_PAGESIZE));
     struct sigaction action = {};
     action.sa_sigaction = OnBusError;
     action.sa_flags = SA_SIGINFO;

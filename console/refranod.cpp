@@ -13,8 +13,8 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <langinfo.h>
+#include <sys/auxv.h>
 #include <unistd.h>
 
 namespace {
@@ -140,12 +140,12 @@ QuoteCategory LoadConsoleQuote(QuoteStringSource source, int16_t n, int16_t coun
     return category;
 }
 
-// Two runs started in the same second differ: the clock's nanoseconds and the process id go
-// in with its seconds.
+// The random bytes the kernel hands every program it starts: two runs differ even when they
+// start in the same nanosecond, and reading them costs neither a system call nor a clock.
 unsigned RandomSeed() {
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    return unsigned(now.tv_sec) * 2654435761u ^ unsigned(now.tv_nsec) ^ unsigned(getpid()) << 16;
+    unsigned seed;
+    memcpy(&seed, reinterpret_cast<const void *>(getauxval(AT_RANDOM)), sizeof seed);
+    return seed;
 }
 
 // Only argument 1 chooses; anything but a switch or an option shows a plain quote.
