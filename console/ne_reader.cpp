@@ -150,26 +150,44 @@ int16_t IndexStringBlocks(StringBlockIndex *index, const ResourceFile *file, uin
     return 0;
 }
 
+// String n's counted string, from the cursor when it lies before n in n's block, else from the
+// block's start: either way the same strings are stepped over up to n, to the same end.
+bool FindString(const ResourceFile *file, const StringBlockIndex &index, uint16_t number,
+                StringCursor *cursor, NeCountedString *string) {
+    uint16_t block = ne::StringBlockId(number);
+    size_t position = size_t(index.placeOf[block] & ~BlockPresent) * file->unit;
+    unsigned steps = number % ne::StringsPerBlock;
+    if (cursor != nullptr && cursor->at != 0 && ne::StringBlockId(cursor->number) == block &&
+        cursor->number <= number) {
+        position = cursor->at;
+        steps = number - cursor->number;
+    }
+    if (position > file->image.size() ||
+        !FindBlockString(file->image.subspan(position), steps, string))
+        return false;
+    if (cursor != nullptr) *cursor = {number, size_t(string->characters - 1 - file->image.data())};
+    return true;
+}
+
+// Only what fits is read: the rest of a longer string may be past the end, unread.
 int16_t CopyString(const ResourceFile *file, const StringBlockIndex &index, int16_t n, char *buffer,
-                   int16_t size) {
+                   int16_t size, StringCursor *cursor, bool fromEnd) {
     uint16_t number = uint16_t(n);
     uint16_t block = ne::StringBlockId(number);
     if (block >= index.blocks || index.placeOf[block] == 0) return 0;
 
-    size_t position = size_t(index.placeOf[block] & ~BlockPresent) * file->unit;
     NeCountedString string;
-    if (position > file->image.size() ||
-        !FindBlockString(file->image.subspan(position), number % ne::StringsPerBlock, &string)) {
+    if (!FindString(file, index, number, cursor, &string)) {
         errno = 0;
         return -1;
     }
-    // Only what fits is read: the rest of a longer string may be past the end, unread.
     size_t copy = string.length < size_t(size - 1) ? string.length : size_t(size - 1);
-    if (copy > string.present) {
+    size_t from = fromEnd ? string.length - copy : 0;
+    if (from + copy > string.present) {
         errno = 0;
         return -1;
     }
-    memcpy(buffer, string.characters, copy);
+    memcpy(buffer, string.characters + from, copy);
     buffer[copy] = '\0';
     return int16_t(copy);
 }
@@ -211,8 +229,15 @@ int16_t LoadStringBlockIndex(StringBlockIndex *index, ResourceFile *file, uint16
 }
 
 int16_t ReadString(const ResourceFile *file, const StringBlockIndex &index, int16_t n, char *buffer,
-                   int16_t size) {
+                   int16_t size, StringCursor *cursor) {
     BeginRead(file);
-    int16_t result = CopyString(file, index, n, buffer, size);
+    int16_t result = CopyString(file, index, n, buffer, size, cursor, false);
+    return EndRead(file) ? Changed() : result;
+}
+
+int16_t ReadStringEnd(const ResourceFile *file, const StringBlockIndex &index, int16_t n,
+                      char *buffer, int16_t size, StringCursor *cursor) {
+    BeginRead(file);
+    int16_t result = CopyString(file, index, n, buffer, size, cursor, true);
     return EndRead(file) ? Changed() : result;
 }

@@ -44,8 +44,8 @@ constexpr const char *HelpText[] = {
 };
 
 int16_t LoadResourceString(void *context, int16_t n, char *buffer, int16_t size) {
-    const ResourceStrings *strings = static_cast<const ResourceStrings *>(context);
-    return ReadString(strings->file, *strings->index, n, buffer, size);
+    ResourceStrings *strings = static_cast<ResourceStrings *>(context);
+    return ReadString(strings->file, *strings->index, n, buffer, size, &strings->cursor);
 }
 
 // Static, and set at run time: a local static with a computed start would need the C++ runtime
@@ -242,10 +242,10 @@ void ListAllQuotes(ResourceFile *file, const StringBlockIndex &index, std::strin
     bool continues = false;
     for (int number = 1; number <= count; number++) {
         int16_t n = int16_t(number);
-        char probe[ProbeBufferSize];
+        char mark[2];
         bool continued = continues;
-        continues =
-            EndsWithContinuationMark(probe, ReadString(file, index, n, probe, sizeof probe));
+        continues = EndsWithContinuationMark(
+            mark, ReadStringEnd(file, index, n, mark, sizeof mark, &strings.cursor));
         if (continued) continue;
         QuoteCategory category = LoadConsoleQuote(source, n, count, out->charset, quote);
         if (file->changed) return;

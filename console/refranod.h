@@ -26,10 +26,12 @@ void ShowQuote(ResourceFile *file, const StringBlockIndex &index, int16_t n, int
 void ListAllQuotes(ResourceFile *file, const StringBlockIndex &index, std::string_view delimiter,
                    ConsoleOutput *out);
 
-// The collection's entries as the quote operations read them: from the open file.
+// The collection's entries as the quote operations read them: from the open file, each from
+// the one read before it where they share a block.
 struct ResourceStrings {
     ResourceFile *file;
     const StringBlockIndex *index;
+    StringCursor cursor = {};
 };
 QuoteStringSource ResourceQuoteSource(ResourceStrings *strings);
 
