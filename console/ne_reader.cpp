@@ -171,7 +171,7 @@ bool FindString(const ResourceFile *file, const StringBlockIndex &index, uint16_
 
 // Only what fits is read: the rest of a longer string may be past the end, unread.
 int16_t CopyString(const ResourceFile *file, const StringBlockIndex &index, int16_t n, char *buffer,
-                   int16_t size, StringCursor *cursor, bool fromEnd) {
+                   int16_t size, StringCursor *cursor) {
     uint16_t number = uint16_t(n);
     uint16_t block = ne::StringBlockId(number);
     if (block >= index.blocks || index.placeOf[block] == 0) return 0;
@@ -182,14 +182,48 @@ int16_t CopyString(const ResourceFile *file, const StringBlockIndex &index, int1
         return -1;
     }
     size_t copy = string.length < size_t(size - 1) ? string.length : size_t(size - 1);
-    size_t from = fromEnd ? string.length - copy : 0;
-    if (from + copy > string.present) {
+    if (copy > string.present) {
         errno = 0;
         return -1;
     }
-    memcpy(buffer, string.characters + from, copy);
+    memcpy(buffer, string.characters, copy);
     buffer[copy] = '\0';
     return int16_t(copy);
+}
+
+// A string's end is read only where the whole string lies in the file, as it is then the end
+// that a read of the whole string gives.
+void CopyStringEnds(const ResourceFile *file, const StringBlockIndex &index, uint16_t block,
+                    StringEnd ends[ne::StringsPerBlock]) {
+    bool present = block < index.blocks && index.placeOf[block] != 0;
+    NeBytes image = file->image;
+    size_t at = present ? size_t(index.placeOf[block] & ~BlockPresent) * file->unit : 0;
+    for (unsigned k = 0; k < ne::StringsPerBlock; k++) {
+        StringEnd &end = ends[k];
+        end.last[0] = '\0';
+        if (!present) {
+            end.length = 0;
+            continue;
+        }
+        size_t length = at < image.size() ? image[at] : 0;
+        if (at >= image.size() || image.size() - at - 1 < length) {
+            end.length = -1; // and so is every string after it
+            at = image.size();
+            continue;
+        }
+        // A copy of constant size for all but the shortest strings, as it takes no call.
+        constexpr size_t Kept = sizeof end.last - 1;
+        size_t copy = length < Kept ? length : Kept;
+        const uint8_t *stop = &image[at + 1 + length];
+        if (copy == Kept) {
+            memcpy(end.last, stop - Kept, Kept);
+        } else {
+            memcpy(end.last, stop - copy, copy);
+        }
+        end.last[copy] = '\0';
+        end.length = int16_t(copy);
+        at += 1 + length;
+    }
 }
 
 } // namespace
@@ -231,13 +265,16 @@ int16_t LoadStringBlockIndex(StringBlockIndex *index, ResourceFile *file, uint16
 int16_t ReadString(const ResourceFile *file, const StringBlockIndex &index, int16_t n, char *buffer,
                    int16_t size, StringCursor *cursor) {
     BeginRead(file);
-    int16_t result = CopyString(file, index, n, buffer, size, cursor, false);
+    int16_t result = CopyString(file, index, n, buffer, size, cursor);
     return EndRead(file) ? Changed() : result;
 }
 
-int16_t ReadStringEnd(const ResourceFile *file, const StringBlockIndex &index, int16_t n,
-                      char *buffer, int16_t size, StringCursor *cursor) {
+int16_t ReadStringEnds(const ResourceFile *file, const StringBlockIndex &index, uint16_t block,
+                       StringEnd ends[ne::StringsPerBlock]) {
     BeginRead(file);
-    int16_t result = CopyString(file, index, n, buffer, size, cursor, true);
-    return EndRead(file) ? Changed() : result;
+    CopyStringEnds(file, index, block, ends);
+    if (!EndRead(file)) return 0;
+    for (unsigned k = 0; k < ne::StringsPerBlock; k++)
+        ends[k] = {-1, ""};
+    return Changed();
 }

@@ -62,7 +62,17 @@ struct StringCursor {
 int16_t ReadString(const ResourceFile *file, const StringBlockIndex &index, int16_t n, char *buffer,
                    int16_t size, StringCursor *cursor = nullptr);
 
-// The same for the last size - 1 characters of string n (all of a shorter one): what a walk
-// needs to know of each entry, its continuation mark and its category, without copying it.
-int16_t ReadStringEnd(const ResourceFile *file, const StringBlockIndex &index, int16_t n,
-                      char *buffer, int16_t size, StringCursor *cursor = nullptr);
+// The end of a string, as a walk through the strings looks at each: its continuation mark, its
+// category.
+struct StringEnd {
+    // The characters in last: the string's last 7, or all of a shorter one; 0 also for an
+    // absent block, -1 for a string that runs past the end of the file.
+    int16_t length;
+    char last[8]; // terminated
+};
+
+// The ends of the sixteen strings of block `block`, string k's in ends[k], each found from the
+// one before it: a walk reads a block once, and copies of each string only its end. Gives 0, or
+// -1 when the file was found cut short (every end then gives -1).
+int16_t ReadStringEnds(const ResourceFile *file, const StringBlockIndex &index, uint16_t block,
+                       StringEnd ends[ne::StringsPerBlock]);

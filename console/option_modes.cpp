@@ -8,6 +8,7 @@
 #include "search_text.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -21,6 +22,7 @@ constinit int16_t Passing[INT16_MAX];
 // The suffix and a code ("*EX#P"): at least this much of a quote's last entry holds all that
 // its category depends on.
 constexpr int16_t CategoryTailLength = 5;
+static_assert(CategoryTailLength < sizeof StringEnd::last);
 
 // A draw tries this many quotes at random before it walks the collection for those that pass:
 // few tries where many pass, one walk where few or none do.
@@ -42,15 +44,15 @@ void ForEachPassingQuote(ResourceStrings *strings, int16_t count, const QuoteFil
     for (int number = 1; number <= count && !file.changed; number++) {
         int16_t n = int16_t(number);
         // Of each entry only its end is read: all that the walk looks at before loading a quote.
-        char last[CategoryTailLength + 1];
-        int16_t length =
-            ReadStringEnd(&file, *strings->index, n, last, sizeof last, &strings->cursor);
-        if (EndsWithContinuationMark(last, length) && n < count) continue;
+        const StringEnd &end = EntryEnd(strings, n);
+        if (EndsWithContinuationMark(end.last, end.length) && n < count) continue;
         int16_t first = start;
         start = int16_t(n + 1);
-        bool tailHoldsCategory = length >= CategoryTailLength;
+        bool tailHoldsCategory = end.length >= CategoryTailLength;
         QuoteCategory category = 0;
         if (tailHoldsCategory && filter.categories != 0) {
+            char last[sizeof end.last];
+            memcpy(last, end.last, sizeof last);
             category = ParseQuoteMarkup(last, sizeof last, nullptr);
             if ((filter.categories & CategoryBit(category)) == 0) continue;
         }

@@ -242,10 +242,9 @@ void ListAllQuotes(ResourceFile *file, const StringBlockIndex &index, std::strin
     bool continues = false;
     for (int number = 1; number <= count; number++) {
         int16_t n = int16_t(number);
-        char mark[2];
         bool continued = continues;
-        continues = EndsWithContinuationMark(
-            mark, ReadStringEnd(file, index, n, mark, sizeof mark, &strings.cursor));
+        const StringEnd &end = EntryEnd(&strings, n);
+        continues = EndsWithContinuationMark(end.last, end.length);
         if (continued) continue;
         QuoteCategory category = LoadConsoleQuote(source, n, count, out->charset, quote);
         if (file->changed) return;
@@ -255,6 +254,16 @@ void ListAllQuotes(ResourceFile *file, const StringBlockIndex &index, std::strin
 
 QuoteStringSource ResourceQuoteSource(ResourceStrings *strings) {
     return {LoadResourceString, strings};
+}
+
+const StringEnd &EntryEnd(ResourceStrings *strings, int16_t n) {
+    uint16_t number = uint16_t(n);
+    uint16_t block = ne::StringBlockId(number);
+    if (strings->endsBlock != block) {
+        ReadStringEnds(strings->file, *strings->index, block, strings->ends);
+        strings->endsBlock = block;
+    }
+    return strings->ends[number % ne::StringsPerBlock];
 }
 
 QuoteCategory LoadListedQuote(QuoteStringSource source, int16_t n, int16_t count, char *buffer) {

@@ -32,8 +32,14 @@ struct ResourceStrings {
     ResourceFile *file;
     const StringBlockIndex *index;
     StringCursor cursor = {};
+    uint16_t endsBlock = 0; // the block whose ends are in ends; 0 for none
+    StringEnd ends[ne::StringsPerBlock] = {};
 };
 QuoteStringSource ResourceQuoteSource(ResourceStrings *strings);
+
+// The end of entry n, for a walk through the entries in order: its block's ends are read when
+// the first of them is asked for.
+const StringEnd &EntryEnd(ResourceStrings *strings, int16_t n);
 
 // Loads quote n with its markup applied as the viewer writes it, in Windows-1252.
 QuoteCategory LoadListedQuote(QuoteStringSource source, int16_t n, int16_t count, char *buffer);
