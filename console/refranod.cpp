@@ -202,7 +202,8 @@ int16_t ShowFromFile(ConsoleMode mode, const ConsoleOptions &options, int argc, 
         }
         if (result == 1) fprintf(messages, "%s no tiene citas\n", path);
     }
-    CloseResourceFile(&file);
+    // The mapping goes with the process, whose exit undoes it with the rest: an unmap of its
+    // own would cost as much again as reading a quote.
     return result;
 }
 
