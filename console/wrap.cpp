@@ -8,16 +8,23 @@ namespace {
 
 constexpr char WrapDelimiters[] = " ;,.:-/()\t\n";
 
-// A byte's test in one look, for the many short tokens of a whole list.
-constexpr std::array<bool, 256> DelimiterTable = [] {
-    std::array<bool, 256> table{};
+// A byte's test in one look, for the many short tokens of a whole list. The terminating zero
+// ends a word too, so that a word's end is found in one test a byte.
+constexpr uint8_t Delimiter = 1, EndsWord = 2;
+constexpr std::array<uint8_t, 256> DelimiterTable = [] {
+    std::array<uint8_t, 256> table{};
     for (const char *d = WrapDelimiters; *d != '\0'; d++)
-        table[static_cast<unsigned char>(*d)] = true;
+        table[static_cast<unsigned char>(*d)] = Delimiter | EndsWord;
+    table[0] = EndsWord;
     return table;
 }();
 
 bool IsDelimiter(char c) {
-    return DelimiterTable[static_cast<unsigned char>(c)];
+    return (DelimiterTable[static_cast<unsigned char>(c)] & Delimiter) != 0;
+}
+
+bool EndsAWord(char c) {
+    return (DelimiterTable[static_cast<unsigned char>(c)] & EndsWord) != 0;
 }
 constexpr int16_t PlainLimit = LineWidth;
 constexpr int16_t BoxLimit = 75;
@@ -80,7 +87,7 @@ bool FitsUnwrapped(const Measure &measure, const char *text, size_t length) {
 
 int16_t NextWrapToken(const char *text) {
     const char *end = text;
-    while (*end != '\0' && !IsDelimiter(*end))
+    while (!EndsAWord(*end))
         end++;
     for (; IsDelimiter(*end); end++) {
         if (*end == '\n') return int16_t(end - text + 1);
