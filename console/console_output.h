@@ -14,7 +14,9 @@ enum class TerminalCharset {
     Converted,   // another: through iconv, what it lacks transliterated
 };
 
-inline constexpr size_t ConsoleBufferSize = 64 * 1024;
+// A few pages: each costs the list a fault the first time it is filled, more than the write
+// that a larger buffer would save.
+inline constexpr size_t ConsoleBufferSize = 16 * 1024;
 
 // A character as the converter gave it, and the columns it takes; length 0 until it is first
 // needed.
