@@ -2,6 +2,7 @@
 #include "ne_reader.h"
 
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -195,35 +196,39 @@ int16_t CopyString(const ResourceFile *file, const StringBlockIndex &index, int1
 // that a read of the whole string gives.
 void CopyStringEnds(const ResourceFile *file, const StringBlockIndex &index, uint16_t block,
                     StringEnd ends[ne::StringsPerBlock]) {
-    bool present = block < index.blocks && index.placeOf[block] != 0;
-    NeBytes image = file->image;
-    size_t at = present ? size_t(index.placeOf[block] & ~BlockPresent) * file->unit : 0;
-    for (unsigned k = 0; k < ne::StringsPerBlock; k++) {
-        StringEnd &end = ends[k];
-        end.last[0] = '\0';
-        if (!present) {
-            end.length = 0;
-            continue;
-        }
-        size_t length = at < image.size() ? image[at] : 0;
-        if (at >= image.size() || image.size() - at - 1 < length) {
-            end.length = -1; // and so is every string after it
-            at = image.size();
-            continue;
-        }
-        // A copy of constant size for all but the shortest strings, as it takes no call.
-        constexpr size_t Kept = sizeof end.last - 1;
-        size_t copy = length < Kept ? length : Kept;
-        const uint8_t *stop = &image[at + 1 + length];
-        if (copy == Kept) {
-            memcpy(end.last, stop - Kept, Kept);
-        } else {
-            memcpy(end.last, stop - copy, copy);
-        }
-        end.last[copy] = '\0';
-        end.length = int16_t(copy);
-        at += 1 + length;
+    if (block >= index.blocks || index.placeOf[block] == 0) {
+        for (unsigned k = 0; k < ne::StringsPerBlock; k++)
+            ends[k] = {0, ""};
+        return;
     }
+    const uint8_t *bytes = file->image.data();
+    const size_t size = file->image.size();
+    size_t at = size_t(index.placeOf[block] & ~BlockPresent) * file->unit;
+    unsigned k = 0;
+    for (; k < ne::StringsPerBlock && at < size; k++) {
+        size_t length = bytes[at];
+        size_t next = at + 1 + length;
+        if (next > size) break;
+        StringEnd &end = ends[k];
+        constexpr size_t Kept = sizeof end.last - 1;
+        if (length >= Kept) {
+            // The eight bytes that end the string, less the first: its last seven and a zero.
+            uint64_t word;
+            static_assert(sizeof word == sizeof end.last);
+            memcpy(&word, bytes + next - sizeof word, sizeof word);
+            word = std::endian::native == std::endian::little ? word >> 8 : word << 8;
+            memcpy(end.last, &word, sizeof word);
+            end.length = Kept;
+        } else {
+            memcpy(end.last, bytes + next - length, length);
+            end.last[length] = '\0';
+            end.length = int16_t(length);
+        }
+        at = next;
+    }
+    // From the first string that runs past the end of the file, every one does.
+    for (; k < ne::StringsPerBlock; k++)
+        ends[k] = {-1, ""};
 }
 
 } // namespace

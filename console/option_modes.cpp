@@ -39,6 +39,7 @@ void ForEachPassingQuote(ResourceStrings *strings, int16_t count, const QuoteFil
                          Take take) {
     const ResourceFile &file = *strings->file;
     QuoteStringSource source = ResourceQuoteSource(strings);
+    const bool readsText = FiltersByText(filter);
     char quote[QuoteBufferSize];
     int16_t start = 1;
     for (int number = 1; number <= count && !file.changed; number++) {
@@ -56,7 +57,7 @@ void ForEachPassingQuote(ResourceStrings *strings, int16_t count, const QuoteFil
             category = ParseQuoteMarkup(last, sizeof last, nullptr);
             if ((filter.categories & CategoryBit(category)) == 0) continue;
         }
-        if ((tailHoldsCategory || filter.categories == 0) && !FiltersByText(filter)) {
+        if ((tailHoldsCategory || filter.categories == 0) && !readsText) {
             take(first, nullptr, category);
             continue;
         }

@@ -257,16 +257,6 @@ QuoteStringSource ResourceQuoteSource(ResourceStrings *strings) {
     return {LoadResourceString, strings};
 }
 
-const StringEnd &EntryEnd(ResourceStrings *strings, int16_t n) {
-    uint16_t number = uint16_t(n);
-    uint16_t block = ne::StringBlockId(number);
-    if (strings->endsBlock != block) {
-        ReadStringEnds(strings->file, *strings->index, block, strings->ends);
-        strings->endsBlock = block;
-    }
-    return strings->ends[number % ne::StringsPerBlock];
-}
-
 QuoteCategory LoadListedQuote(QuoteStringSource source, int16_t n, int16_t count, char *buffer) {
     LoadQuote(source, n, count, buffer, QuoteBufferSize, MissingQuote::LeaveEmpty);
     return ParseQuoteMarkup(buffer, QuoteBufferSize, AuthorLineStart);

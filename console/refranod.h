@@ -39,7 +39,15 @@ QuoteStringSource ResourceQuoteSource(ResourceStrings *strings);
 
 // The end of entry n, for a walk through the entries in order: its block's ends are read when
 // the first of them is asked for.
-const StringEnd &EntryEnd(ResourceStrings *strings, int16_t n);
+inline const StringEnd &EntryEnd(ResourceStrings *strings, int16_t n) {
+    uint16_t number = uint16_t(n);
+    uint16_t block = ne::StringBlockId(number);
+    if (strings->endsBlock != block) {
+        ReadStringEnds(strings->file, *strings->index, block, strings->ends);
+        strings->endsBlock = block;
+    }
+    return strings->ends[number % ne::StringsPerBlock];
+}
 
 // Loads quote n with its markup applied as the viewer writes it, in Windows-1252.
 QuoteCategory LoadListedQuote(QuoteStringSource source, int16_t n, int16_t count, char *buffer);
