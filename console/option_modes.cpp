@@ -85,8 +85,9 @@ int16_t DrawQuote(ResourceStrings *strings, int16_t count, const ConsoleOptions 
         options.today ? 0 : TryDraw(*file, ResourceQuoteSource(strings), count, options.filter);
     if (n == 0) {
         int16_t passing = 0;
-        ForEachPassingQuote(strings, count, options.filter,
-                            [&](int16_t start, char *, QuoteCategory) { Passing[passing++] = start; });
+        ForEachPassingQuote(
+            strings, count, options.filter,
+            [&](int16_t start, char *, QuoteCategory) { Passing[passing++] = start; });
         if (file->changed) return 0; // the caller says what happened to the file
         if (passing == 0) {
             fputs("refranod: ninguna cita pasa los filtros\n", stderr);

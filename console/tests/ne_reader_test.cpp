@@ -220,10 +220,17 @@ TEST_F(NeReaderTest, StringNumbersMapToBlockAndPosition) {
 
 // Strings of every length that a block's walk treats apart, in three blocks (strings 0 to 31
 // and 48 to 63) around an absent one.
-const std::map<int, std::string> WalkedStrings = {
-    {1, "a"},  {2, ""},     {3, "seis c"}, {4, "siete c"}, {5, "ocho car"}, {15, std::string(255, 'x')},
-    {16, "diecis\xE9is"},  {17, "-"},     {31, "fin-"},   {48, "tras el hueco"},
-    {63, "ultimo del bloque"}};
+const std::map<int, std::string> WalkedStrings = {{1, "a"},
+                                                  {2, ""},
+                                                  {3, "seis c"},
+                                                  {4, "siete c"},
+                                                  {5, "ocho car"},
+                                                  {15, std::string(255, 'x')},
+                                                  {16, "diecis\xE9is"},
+                                                  {17, "-"},
+                                                  {31, "fin-"},
+                                                  {48, "tras el hueco"},
+                                                  {63, "ultimo del bloque"}};
 
 std::string WalkedString(int n) {
     auto known = WalkedStrings.find(n);
@@ -234,8 +241,10 @@ std::string WalkedString(int n) {
 // forward through a block, back in it, and across blocks.
 TEST_F(NeReaderTest, ReadsFromACursorGiveWhatReadsFromTheBlocksStartGive) {
     Load(StringTableImage(WalkedStrings));
-    const int orders[][8] = {{1, 2, 3, 4, 5, 15, 16, 17}, {15, 3, 4, 1, 31, 17, 48, 63},
-                             {63, 48, 31, 16, 15, 5, 2, 1}, {5, 5, 4, 17, 4, 63, 16, 49}};
+    const int orders[][8] = {{1, 2, 3, 4, 5, 15, 16, 17},
+                             {15, 3, 4, 1, 31, 17, 48, 63},
+                             {63, 48, 31, 16, 15, 5, 2, 1},
+                             {5, 5, 4, 17, 4, 63, 16, 49}};
     for (const auto &order : orders) {
         StringCursor cursor;
         for (int n : order)
