@@ -85,24 +85,37 @@ bool Stops(unsigned char byte, bool highBytesPass) {
     return IsControl(byte) || (!highBytesPass && byte >= FirstNonAscii);
 }
 
+// Where the first byte that stops a run lies among the sixteen at `at`; 16 for none.
+[[gnu::always_inline]] inline size_t FirstStop(const char *at, bool highBytesPass) {
+    Bytes16 bytes;
+    memcpy(&bytes, at, sizeof bytes);
+    Bytes16 stops = StopsIn(bytes, highBytesPass);
+    uint64_t halves[2];
+    memcpy(halves, &stops, sizeof halves);
+    if (halves[0] != 0) return size_t(std::countr_zero(halves[0])) / 8;
+    if (halves[1] != 0) return 8 + size_t(std::countr_zero(halves[1])) / 8;
+    return sizeof bytes;
+}
+
 // The bytes that text starts with that go out as they are: all but the control characters
 // (the tab and the line feed go) and, unless highBytesPass, those outside ASCII. Sixteen are
-// looked at together.
+// looked at together; the last sixteen too, over some that were looked at and passed.
 size_t PassingLength(const char *text, size_t length, bool highBytesPass) {
     static_assert(std::endian::native == std::endian::little, "a word's first byte is its lowest");
+    constexpr size_t Together = sizeof(Bytes16);
+    if (length < Together) {
+        for (size_t i = 0; i < length; i++) {
+            if (Stops(static_cast<unsigned char>(text[i]), highBytesPass)) return i;
+        }
+        return length;
+    }
     size_t i = 0;
-    for (Bytes16 bytes; length - i >= sizeof bytes; i += sizeof bytes) {
-        memcpy(&bytes, text + i, sizeof bytes);
-        uint64_t halves[2];
-        Bytes16 stops = StopsIn(bytes, highBytesPass);
-        memcpy(halves, &stops, sizeof halves);
-        if (halves[0] != 0) return i + size_t(std::countr_zero(halves[0])) / 8;
-        if (halves[1] != 0) return i + 8 + size_t(std::countr_zero(halves[1])) / 8;
+    for (; length - i > Together; i += Together) {
+        size_t stop = FirstStop(text + i, highBytesPass);
+        if (stop < Together) return i + stop;
     }
-    for (; i < length; i++) {
-        if (Stops(static_cast<unsigned char>(text[i]), highBytesPass)) return i;
-    }
-    return length;
+    size_t last = length - Together;
+    return last + FirstStop(text + last, highBytesPass);
 }
 
 void PutControl(ConsoleOutput *out, unsigned char byte) {
