@@ -116,9 +116,17 @@ int16_t MapFile(const char *path, NeBytes *image) {
     return result;
 }
 
-int16_t IndexStringBlocks(StringBlockIndex *index, const ResourceFile *file, uint16_t type) {
+// The slots past the ones in use are always zero: an index starts so, and is emptied by
+// clearing the slots it used. A build then only sets the slots of the blocks it finds, and a
+// file's index costs its own pages.
+void EmptyIndex(StringBlockIndex *index) {
+    memset(index->placeOf, 0, index->blocks * sizeof index->placeOf[0]);
     index->count = 0;
     index->blocks = 0;
+}
+
+int16_t IndexStringBlocks(StringBlockIndex *index, const ResourceFile *file, uint16_t type) {
+    EmptyIndex(index);
     size_t at = file->tablePosition + ne::AlignmentShiftSize;
     NeTypeRecord record;
     NeCheck found;
@@ -132,18 +140,13 @@ int16_t IndexStringBlocks(StringBlockIndex *index, const ResourceFile *file, uin
     for (int16_t i = 0; i < count; i++) {
         NeResourceRecord resource;
         if (!ReadNeResourceRecord(file->image, record, uint16_t(i), &resource)) {
-            index->blocks = 0;
+            EmptyIndex(index);
             errno = 0;
             return -1;
         }
         if (!ne::IsIntegerId(resource.id) || ne::IdNumber(resource.id) > LastStringBlock) continue;
         uint16_t block = ne::IdNumber(resource.id);
-        // Slots are cleared as the blocks reach them, so a file's index costs its own pages.
-        if (block >= index->blocks) {
-            memset(&index->placeOf[index->blocks], 0,
-                   (block + 1u - index->blocks) * sizeof index->placeOf[0]);
-            index->blocks = uint16_t(block + 1);
-        }
+        if (block >= index->blocks) index->blocks = uint16_t(block + 1);
         // The first of two resources for one block is the one read.
         if (index->placeOf[block] == 0) index->placeOf[block] = BlockPresent | resource.offset;
     }
@@ -262,8 +265,7 @@ int16_t LoadStringBlockIndex(StringBlockIndex *index, ResourceFile *file, uint16
     BeginRead(file);
     int16_t result = IndexStringBlocks(index, file, type);
     if (!EndRead(file)) return result;
-    index->count = 0;
-    index->blocks = 0;
+    EmptyIndex(index);
     return Changed();
 }
 

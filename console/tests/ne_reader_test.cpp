@@ -332,6 +332,31 @@ TEST_F(NeReaderTest, ARebuiltIndexKnowsOnlyTheNewFilesBlocks) {
     EXPECT_EQ(ReadString(&file, index, 17, buffer, sizeof buffer), 0);
 }
 
+// A block of the file before, below the new file's highest, is no block of the new one: after
+// a good build, and after one that failed partway through the records.
+TEST_F(NeReaderTest, ARebuiltIndexHasNoBlockOfTheFileBefore) {
+    const std::map<int, std::string> before = {{1, "uno"}, {17, "diecisiete"}};
+    Bytes cut = BuildNeImage(StringTableImage(before));
+    // A third record, which the file ends in the middle of.
+    PutWord(cut, FixtureStringTypeAt + ne::TypeCountField, 3);
+    cut.resize(FixtureStringTypeAt + ne::TypeRecordSize + 2 * ne::ResourceRecordSize + 6);
+    for (bool failed : {false, true}) {
+        if (failed) {
+            ASSERT_EQ(Open(cut).code, 0);
+            ASSERT_EQ(LoadStringBlockIndex(&index, &file, ne::StringType), -1);
+        } else {
+            Load(StringTableImage(before));
+        }
+        CloseResourceFile(&file);
+        Load(StringTableImage({{1, "otra"}, {40, "cuarenta"}}));
+        char buffer[8] = "intacto";
+        EXPECT_EQ(ReadString(&file, index, 17, buffer, sizeof buffer), 0) << failed;
+        EXPECT_STREQ(buffer, "intacto") << failed;
+        EXPECT_EQ(Read(40), "cuarenta");
+        CloseResourceFile(&file);
+    }
+}
+
 TEST_F(NeReaderTest, AnIndexWhoseRebuildFailedReadsNothing) {
     Load(StringTableImage({{1, "uno"}}));
     CloseResourceFile(&file);
