@@ -276,12 +276,11 @@ int16_t ReadString(const ResourceFile *file, const StringBlockIndex &index, int1
     return EndRead(file) ? Changed() : result;
 }
 
-int16_t ReadStringEnds(const ResourceFile *file, const StringBlockIndex &index, uint16_t block,
-                       StringEnd ends[ne::StringsPerBlock]) {
+void ReadStringEnds(const ResourceFile *file, const StringBlockIndex &index, uint16_t block,
+                    StringEnd ends[ne::StringsPerBlock]) {
     BeginRead(file);
     CopyStringEnds(file, index, block, ends);
-    if (!EndRead(file)) return 0;
+    if (!EndRead(file)) return;
     for (unsigned k = 0; k < ne::StringsPerBlock; k++)
         ends[k] = {-1, ""};
-    return Changed();
 }

@@ -72,7 +72,7 @@ struct StringEnd {
 };
 
 // The ends of the sixteen strings of block `block`, string k's in ends[k], each found from the
-// one before it: a walk reads a block once, and copies of each string only its end. Gives 0, or
-// -1 when the file was found cut short (every end then gives -1).
-int16_t ReadStringEnds(const ResourceFile *file, const StringBlockIndex &index, uint16_t block,
-                       StringEnd ends[ne::StringsPerBlock]);
+// one before it: a walk reads a block once, and copies of each string only its end. Where the
+// file was found cut short, every end is -1.
+void ReadStringEnds(const ResourceFile *file, const StringBlockIndex &index, uint16_t block,
+                    StringEnd ends[ne::StringsPerBlock]);
