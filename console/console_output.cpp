@@ -70,40 +70,52 @@ const ConvertedCharacter &Converted(ConsoleOutput *out, ConvertedCharacter *slot
     return *slot;
 }
 
-constexpr uint64_t Ones = 0x0101010101010101u;
-constexpr uint64_t HighBits = 0x80 * Ones;
+// Sixteen bytes looked at together, as the compiler's vectors of the machine.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
 
-// The high bits of the bytes of a word that stop a run: the control characters and, when asked,
-// the bytes outside ASCII. Each byte is compared on its own low seven bits, so that no borrow
-// or carry reaches the next: a byte's bit is set exactly when it stops.
-uint64_t StopsIn(uint64_t word, bool outsideAscii) {
-    const uint64_t low = word & (0x7F * Ones);
-    const uint64_t ascii = ~word;
-    auto below = [&](uint64_t n) { return ((0x7F + n) * Ones - low) & ascii; };
-    auto above = [&](uint64_t n) { return (low + (0x7F - n) * Ones) & ascii; };
-    uint64_t controls = below('\t') | (above('\n') & below(FirstPrintable)) | above(Delete - 1);
-    return (controls | (outsideAscii ? word : 0)) & HighBits;
+// The bytes of a run that stop it, each all ones, the others zero: the control characters and,
+// unless highBytesPass, the bytes outside ASCII.
+Bytes16 StopsIn(Bytes16 bytes, bool highBytesPass) {
+    auto stops = ((bytes < FirstPrintable) & (bytes != '\t') & (bytes != '\n')) | (bytes == Delete);
+    if (!highBytesPass) stops |= bytes >= FirstNonAscii;
+    return Bytes16(stops);
 }
 
 bool Stops(unsigned char byte, bool highBytesPass) {
     return IsControl(byte) || (!highBytesPass && byte >= FirstNonAscii);
 }
 
+// Where the first byte that stops a run lies among the sixteen at `at`; 16 for none.
+[[gnu::always_inline]] inline size_t FirstStop(const char *at, bool highBytesPass) {
+    Bytes16 bytes;
+    memcpy(&bytes, at, sizeof bytes);
+    Bytes16 stops = StopsIn(bytes, highBytesPass);
+    uint64_t halves[2];
+    memcpy(halves, &stops, sizeof halves);
+    if (halves[0] != 0) return size_t(std::countr_zero(halves[0])) / 8;
+    if (halves[1] != 0) return 8 + size_t(std::countr_zero(halves[1])) / 8;
+    return sizeof bytes;
+}
+
 // The bytes that text starts with that go out as they are: all but the control characters
-// (the tab and the line feed go) and, unless highBytesPass, those outside ASCII. Eight are
-// looked at together.
+// (the tab and the line feed go) and, unless highBytesPass, those outside ASCII. Sixteen are
+// looked at together; the last sixteen too, over some that were looked at and passed.
 size_t PassingLength(const char *text, size_t length, bool highBytesPass) {
     static_assert(std::endian::native == std::endian::little, "a word's first byte is its lowest");
+    constexpr size_t Together = sizeof(Bytes16);
+    if (length < Together) {
+        for (size_t i = 0; i < length; i++) {
+            if (Stops(static_cast<unsigned char>(text[i]), highBytesPass)) return i;
+        }
+        return length;
+    }
     size_t i = 0;
-    for (uint64_t word; length - i >= sizeof word; i += sizeof word) {
-        memcpy(&word, text + i, sizeof word);
-        uint64_t stops = StopsIn(word, !highBytesPass);
-        if (stops != 0) return i + size_t(std::countr_zero(stops)) / 8;
+    for (; length - i > Together; i += Together) {
+        size_t stop = FirstStop(text + i, highBytesPass);
+        if (stop < Together) return i + stop;
     }
-    for (; i < length; i++) {
-        if (Stops(static_cast<unsigned char>(text[i]), highBytesPass)) return i;
-    }
-    return length;
+    size_t last = length - Together;
+    return last + FirstStop(text + last, highBytesPass);
 }
 
 void PutControl(ConsoleOutput *out, unsigned char byte) {
@@ -194,7 +206,15 @@ size_t TextColumns(ConsoleOutput *out, const char *text, size_t length) {
 }
 
 void PutChar(ConsoleOutput *out, char c) {
-    PutText(out, &c, 1);
+    // The blanks, line ends and marks that the wrap and the list put between quotes go as
+    // they are.
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= FirstNonAscii || IsControl(byte)) {
+        PutText(out, &c, 1);
+        return;
+    }
+    Reserve(out, 1);
+    out->buffer[out->used++] = c;
 }
 
 void PutGlyph(ConsoleOutput *out, char glyph) {

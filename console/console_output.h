@@ -14,7 +14,9 @@ enum class TerminalCharset {
     Converted,   // another: through iconv, what it lacks transliterated
 };
 
-inline constexpr size_t ConsoleBufferSize = 64 * 1024;
+// A few pages: each costs the list a fault the first time it is filled, more than the write
+// that a larger buffer would save.
+inline constexpr size_t ConsoleBufferSize = 16 * 1024;
 
 // A character as the converter gave it, and the columns it takes; length 0 until it is first
 // needed.
@@ -34,8 +36,9 @@ struct ConsoleOutput {
     TerminalCharset charset = TerminalCharset::CodePage850;
     bool noColour = false;       // NO_COLOR: the box without its colour sequences
     iconv_t converter = nullptr; // none
-    ConvertedCharacter fromText[128] = {}, fromGlyph[128] = {};
+    // Beside the fields: a short quote's text lands in the page they are in.
     char buffer[ConsoleBufferSize] = {};
+    ConvertedCharacter fromText[128] = {}, fromGlyph[128] = {};
 };
 
 // For TerminalCharset::Converted: opens the converter to the locale's character set. Without

@@ -2,6 +2,7 @@
 #include "ne_reader.h"
 
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -46,8 +47,11 @@ void OnBusError(int signal, siginfo_t *info, void *) {
 }
 
 void HandleFaults() {
+    // Written before anything here is read: the page of these statics then comes in once, as
+    // the process's own, not first as the shared page of zeros.
+    PageSize = size_t(getpagesize());
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     if (HandlingFaults) return;
-    PageSize = size_t(sysconf(_SC_PAGESIZE));
     struct sigaction action = {};
     action.sa_sigaction = OnBusError;
     action.sa_flags = SA_SIGINFO;
@@ -112,9 +116,17 @@ int16_t MapFile(const char *path, NeBytes *image) {
     return result;
 }
 
-int16_t IndexStringBlocks(StringBlockIndex *index, const ResourceFile *file, uint16_t type) {
+// The slots past the ones in use are always zero: an index starts so, and is emptied by
+// clearing the slots it used. A build then only sets the slots of the blocks it finds, and a
+// file's index costs its own pages.
+void EmptyIndex(StringBlockIndex *index) {
+    memset(index->placeOf, 0, index->blocks * sizeof index->placeOf[0]);
     index->count = 0;
     index->blocks = 0;
+}
+
+int16_t IndexStringBlocks(StringBlockIndex *index, const ResourceFile *file, uint16_t type) {
+    EmptyIndex(index);
     size_t at = file->tablePosition + ne::AlignmentShiftSize;
     NeTypeRecord record;
     NeCheck found;
@@ -128,18 +140,13 @@ int16_t IndexStringBlocks(StringBlockIndex *index, const ResourceFile *file, uin
     for (int16_t i = 0; i < count; i++) {
         NeResourceRecord resource;
         if (!ReadNeResourceRecord(file->image, record, uint16_t(i), &resource)) {
-            index->blocks = 0;
+            EmptyIndex(index);
             errno = 0;
             return -1;
         }
         if (!ne::IsIntegerId(resource.id) || ne::IdNumber(resource.id) > LastStringBlock) continue;
         uint16_t block = ne::IdNumber(resource.id);
-        // Slots are cleared as the blocks reach them, so a file's index costs its own pages.
-        if (block >= index->blocks) {
-            memset(&index->placeOf[index->blocks], 0,
-                   (block + 1u - index->blocks) * sizeof index->placeOf[0]);
-            index->blocks = uint16_t(block + 1);
-        }
+        if (block >= index->blocks) index->blocks = uint16_t(block + 1);
         // The first of two resources for one block is the one read.
         if (index->placeOf[block] == 0) index->placeOf[block] = BlockPresent | resource.offset;
     }
@@ -147,20 +154,37 @@ int16_t IndexStringBlocks(StringBlockIndex *index, const ResourceFile *file, uin
     return 0;
 }
 
+// String n's counted string, from the cursor when it lies before n in n's block, else from the
+// block's start: either way the same strings are stepped over up to n, to the same end.
+bool FindString(const ResourceFile *file, const StringBlockIndex &index, uint16_t number,
+                StringCursor *cursor, NeCountedString *string) {
+    uint16_t block = ne::StringBlockId(number);
+    size_t position = size_t(index.placeOf[block] & ~BlockPresent) * file->unit;
+    unsigned steps = number % ne::StringsPerBlock;
+    if (cursor != nullptr && cursor->at != 0 && ne::StringBlockId(cursor->number) == block &&
+        cursor->number <= number) {
+        position = cursor->at;
+        steps = number - cursor->number;
+    }
+    if (position > file->image.size() ||
+        !FindBlockString(file->image.subspan(position), steps, string))
+        return false;
+    if (cursor != nullptr) *cursor = {number, size_t(string->characters - 1 - file->image.data())};
+    return true;
+}
+
+// Only what fits is read: the rest of a longer string may be past the end, unread.
 int16_t CopyString(const ResourceFile *file, const StringBlockIndex &index, int16_t n, char *buffer,
-                   int16_t size) {
+                   int16_t size, StringCursor *cursor) {
     uint16_t number = uint16_t(n);
     uint16_t block = ne::StringBlockId(number);
     if (block >= index.blocks || index.placeOf[block] == 0) return 0;
 
-    size_t position = size_t(index.placeOf[block] & ~BlockPresent) * file->unit;
     NeCountedString string;
-    if (position > file->image.size() ||
-        !FindBlockString(file->image.subspan(position), number % ne::StringsPerBlock, &string)) {
+    if (!FindString(file, index, number, cursor, &string)) {
         errno = 0;
         return -1;
     }
-    // Only what fits is read: the rest of a longer string may be past the end, unread.
     size_t copy = string.length < size_t(size - 1) ? string.length : size_t(size - 1);
     if (copy > string.present) {
         errno = 0;
@@ -169,6 +193,45 @@ int16_t CopyString(const ResourceFile *file, const StringBlockIndex &index, int1
     memcpy(buffer, string.characters, copy);
     buffer[copy] = '\0';
     return int16_t(copy);
+}
+
+// A string's end is read only where the whole string lies in the file, as it is then the end
+// that a read of the whole string gives.
+void CopyStringEnds(const ResourceFile *file, const StringBlockIndex &index, uint16_t block,
+                    StringEnd ends[ne::StringsPerBlock]) {
+    if (block >= index.blocks || index.placeOf[block] == 0) {
+        for (unsigned k = 0; k < ne::StringsPerBlock; k++)
+            ends[k] = {0, ""};
+        return;
+    }
+    const uint8_t *bytes = file->image.data();
+    const size_t size = file->image.size();
+    size_t at = size_t(index.placeOf[block] & ~BlockPresent) * file->unit;
+    unsigned k = 0;
+    for (; k < ne::StringsPerBlock && at < size; k++) {
+        size_t length = bytes[at];
+        size_t next = at + 1 + length;
+        if (next > size) break;
+        StringEnd &end = ends[k];
+        constexpr size_t Kept = sizeof end.last - 1;
+        if (length >= Kept) {
+            // The eight bytes that end the string, less the first: its last seven and a zero.
+            uint64_t word;
+            static_assert(sizeof word == sizeof end.last);
+            memcpy(&word, bytes + next - sizeof word, sizeof word);
+            word = std::endian::native == std::endian::little ? word >> 8 : word << 8;
+            memcpy(end.last, &word, sizeof word);
+            end.length = Kept;
+        } else {
+            memcpy(end.last, bytes + next - length, length);
+            end.last[length] = '\0';
+            end.length = int16_t(length);
+        }
+        at = next;
+    }
+    // From the first string that runs past the end of the file, every one does.
+    for (; k < ne::StringsPerBlock; k++)
+        ends[k] = {-1, ""};
 }
 
 } // namespace
@@ -202,14 +265,22 @@ int16_t LoadStringBlockIndex(StringBlockIndex *index, ResourceFile *file, uint16
     BeginRead(file);
     int16_t result = IndexStringBlocks(index, file, type);
     if (!EndRead(file)) return result;
-    index->count = 0;
-    index->blocks = 0;
+    EmptyIndex(index);
     return Changed();
 }
 
 int16_t ReadString(const ResourceFile *file, const StringBlockIndex &index, int16_t n, char *buffer,
-                   int16_t size) {
+                   int16_t size, StringCursor *cursor) {
     BeginRead(file);
-    int16_t result = CopyString(file, index, n, buffer, size);
+    int16_t result = CopyString(file, index, n, buffer, size, cursor);
     return EndRead(file) ? Changed() : result;
+}
+
+void ReadStringEnds(const ResourceFile *file, const StringBlockIndex &index, uint16_t block,
+                    StringEnd ends[ne::StringsPerBlock]) {
+    BeginRead(file);
+    CopyStringEnds(file, index, block, ends);
+    if (!EndRead(file)) return;
+    for (unsigned k = 0; k < ne::StringsPerBlock; k++)
+        ends[k] = {-1, ""};
 }

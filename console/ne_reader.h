@@ -49,8 +49,30 @@ inline constexpr uint32_t BlockPresent = 1u << 16;
 // another file.
 int16_t LoadStringBlockIndex(StringBlockIndex *index, ResourceFile *file, uint16_t type);
 
+// Where the string read last lies, for a walk through the strings: one after it in its block
+// is found from there, not from the block's start, so that a walk reads each block once.
+struct StringCursor {
+    uint16_t number = 0; // the string whose length byte is at `at`
+    size_t at = 0;       // in the file; 0 for none yet
+};
+
 // Reads string n, cut to size - 1 characters and terminated. Gives the characters stored (0
 // also when its block is absent, leaving the buffer untouched) or -1 when the block runs past
-// the end of the file.
+// the end of the file. With a cursor, n is found from it where it can be, and it is left at n.
 int16_t ReadString(const ResourceFile *file, const StringBlockIndex &index, int16_t n, char *buffer,
-                   int16_t size);
+                   int16_t size, StringCursor *cursor = nullptr);
+
+// The end of a string, as a walk through the strings looks at each: its continuation mark, its
+// category.
+struct StringEnd {
+    // The characters in last: the string's last 7, or all of a shorter one; 0 also for an
+    // absent block, -1 for a string that runs past the end of the file.
+    int16_t length;
+    char last[8]; // terminated
+};
+
+// The ends of the sixteen strings of block `block`, string k's in ends[k], each found from the
+// one before it: a walk reads a block once, and copies of each string only its end. Where the
+// file was found cut short, every end is -1.
+void ReadStringEnds(const ResourceFile *file, const StringBlockIndex &index, uint16_t block,
+                    StringEnd ends[ne::StringsPerBlock]);

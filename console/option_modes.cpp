@@ -8,6 +8,7 @@
 #include "search_text.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -21,6 +22,7 @@ constinit int16_t Passing[INT16_MAX];
 // The suffix and a code ("*EX#P"): at least this much of a quote's last entry holds all that
 // its category depends on.
 constexpr int16_t CategoryTailLength = 5;
+static_assert(CategoryTailLength < sizeof StringEnd::last);
 
 // A draw tries this many quotes at random before it walks the collection for those that pass:
 // few tries where many pass, one walk where few or none do.
@@ -33,24 +35,29 @@ constexpr int DrawTries = 64;
 // quote is nullptr, and the category that of the last entry where the filter asks for one
 // (else 0). The walk stops where the file was found cut short under it.
 template <typename Take>
-void ForEachPassingQuote(const ResourceFile &file, QuoteStringSource source, int16_t count,
-                         const QuoteFilter &filter, Take take) {
+void ForEachPassingQuote(ResourceStrings *strings, int16_t count, const QuoteFilter &filter,
+                         Take take) {
+    const ResourceFile &file = *strings->file;
+    QuoteStringSource source = ResourceQuoteSource(strings);
+    const bool readsText = FiltersByText(filter);
     char quote[QuoteBufferSize];
     int16_t start = 1;
     for (int number = 1; number <= count && !file.changed; number++) {
         int16_t n = int16_t(number);
-        char last[ProbeBufferSize];
-        int16_t length = source.load(source.context, n, last, sizeof last);
-        if (EndsWithContinuationMark(last, length) && n < count) continue;
+        // Of each entry only its end is read: all that the walk looks at before loading a quote.
+        const StringEnd &end = EntryEnd(strings, n);
+        if (EndsWithContinuationMark(end.last, end.length) && n < count) continue;
         int16_t first = start;
         start = int16_t(n + 1);
-        bool tailHoldsCategory = length >= CategoryTailLength;
+        bool tailHoldsCategory = end.length >= CategoryTailLength;
         QuoteCategory category = 0;
         if (tailHoldsCategory && filter.categories != 0) {
+            char last[sizeof end.last];
+            memcpy(last, end.last, sizeof last);
             category = ParseQuoteMarkup(last, sizeof last, nullptr);
             if ((filter.categories & CategoryBit(category)) == 0) continue;
         }
-        if ((tailHoldsCategory || filter.categories == 0) && !FiltersByText(filter)) {
+        if ((tailHoldsCategory || filter.categories == 0) && !readsText) {
             take(first, nullptr, category);
             continue;
         }
@@ -71,13 +78,16 @@ int16_t TryDraw(const ResourceFile &file, QuoteStringSource source, int16_t coun
 }
 
 // The day's quote is a place among all that pass, so the walk counts them.
-int16_t DrawQuote(ResourceFile *file, const StringBlockIndex &index, QuoteStringSource source,
-                  int16_t count, const ConsoleOptions &options, ConsoleOutput *out) {
-    int16_t n = options.today ? 0 : TryDraw(*file, source, count, options.filter);
+int16_t DrawQuote(ResourceStrings *strings, int16_t count, const ConsoleOptions &options,
+                  ConsoleOutput *out) {
+    ResourceFile *file = strings->file;
+    int16_t n =
+        options.today ? 0 : TryDraw(*file, ResourceQuoteSource(strings), count, options.filter);
     if (n == 0) {
         int16_t passing = 0;
-        ForEachPassingQuote(*file, source, count, options.filter,
-                            [&](int16_t start, char *, QuoteCategory) { Passing[passing++] = start; });
+        ForEachPassingQuote(
+            strings, count, options.filter,
+            [&](int16_t start, char *, QuoteCategory) { Passing[passing++] = start; });
         if (file->changed) return 0; // the caller says what happened to the file
         if (passing == 0) {
             fputs("refranod: ninguna cita pasa los filtros\n", stderr);
@@ -86,19 +96,19 @@ int16_t DrawQuote(ResourceFile *file, const StringBlockIndex &index, QuoteString
         n = Passing[options.today ? QuoteOfTheDay(LocalDayNumber(time(nullptr)), passing)
                                   : rand() % passing];
     }
-    ShowQuote(file, index, n, count, options.box, out);
+    ShowQuote(file, *strings->index, n, count, options.box, out);
     return 0;
 }
 
-int16_t SearchQuotes(const ResourceFile &file, QuoteStringSource source, int16_t count,
-                     const ConsoleOptions &options, ConsoleOutput *out) {
+int16_t SearchQuotes(ResourceStrings *strings, int16_t count, const ConsoleOptions &options,
+                     ConsoleOutput *out) {
     char pattern[QuoteBufferSize];
     if (!MakeSearchPattern(options.match, out->charset, pattern, sizeof pattern))
         return NoQuotePassed;
     QuoteFilter filter = options.filter;
     filter.pattern = pattern;
     bool found = false;
-    ForEachPassingQuote(file, source, count, filter, [&](int16_t, char *quote, QuoteCategory category) {
+    ForEachPassingQuote(strings, count, filter, [&](int16_t, char *quote, QuoteCategory category) {
         if (out->charset == TerminalCharset::CodePage850) ConvertToCodePage850(quote);
         PutListRecord(out, quote, category, SearchDelimiter);
         found = true;
@@ -119,6 +129,6 @@ int16_t RunConsoleOptions(ResourceFile *file, const StringBlockIndex &index,
     char buffer[QuoteBufferSize];
     int16_t count = ReadQuoteCount(source, buffer, QuoteBufferSize);
     if (count < 1) return 1;
-    if (options.action == OptionAction::Search) return SearchQuotes(*file, source, count, options, out);
-    return DrawQuote(file, index, source, count, options, out);
+    if (options.action == OptionAction::Search) return SearchQuotes(&strings, count, options, out);
+    return DrawQuote(&strings, count, options, out);
 }

@@ -80,7 +80,7 @@ struct Message {
             if (whole && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
                 AppendEscaped(static_cast<unsigned char>(text[++i]));
             } else if (whole) {
-                Append(text.substr(i, length));
+                Append(std::string_view(text.data() + i, length));
                 i += length - 1;
             } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
                 AppendEscaped(c);
@@ -197,7 +197,7 @@ bool OptionReader::ReadLong(int argc, char **argv, int *i) {
     const char *argument = argv[*i];
     const char *equals = strchr(argument, '=');
     std::string_view typed(argument, equals != nullptr ? size_t(equals - argument) : strlen(argument));
-    std::string_view name = typed.substr(2);
+    std::string_view name(typed.data() + 2, typed.size() - 2);
     const OptionName *found = nullptr;
     int matches = 0;
     for (const OptionName &option : OptionNames) {

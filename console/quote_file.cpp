@@ -25,12 +25,10 @@ bool LinkBeside(const char *program, const char *fileName, char *path, size_t si
     return lstat(path, &status) == 0 && S_ISLNK(status.st_mode);
 }
 
-} // namespace
-
-bool FindQuoteFile(const char *ownPath, const char *folder, const char *fileName, char *path,
-                   size_t size) {
-    if (FindModuleFile(ownPath, folder, fileName, path, size)) return true;
-    // The search took every link that leads to something: one found here leads nowhere.
+// The search took every link that leads to something: one found here leads nowhere. A function
+// of its own, so that a search that finds the file takes no stack for these paths.
+[[gnu::noinline]] void FindBrokenLink(const char *ownPath, const char *fileName, char *path,
+                                      size_t size) {
     char candidate[PATH_MAX];
     char running[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", running, sizeof running - 1);
@@ -42,5 +40,13 @@ bool FindQuoteFile(const char *ownPath, const char *folder, const char *fileName
             break;
         }
     }
+}
+
+} // namespace
+
+bool FindQuoteFile(const char *ownPath, const char *folder, const char *fileName, char *path,
+                   size_t size) {
+    if (FindModuleFile(ownPath, folder, fileName, path, size)) return true;
+    FindBrokenLink(ownPath, fileName, path, size);
     return false;
 }

@@ -13,8 +13,8 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <langinfo.h>
+#include <sys/auxv.h>
 #include <unistd.h>
 
 namespace {
@@ -44,8 +44,8 @@ constexpr const char *HelpText[] = {
 };
 
 int16_t LoadResourceString(void *context, int16_t n, char *buffer, int16_t size) {
-    const ResourceStrings *strings = static_cast<const ResourceStrings *>(context);
-    return ReadString(strings->file, *strings->index, n, buffer, size);
+    ResourceStrings *strings = static_cast<ResourceStrings *>(context);
+    return ReadString(strings->file, *strings->index, n, buffer, size, &strings->cursor);
 }
 
 // Static, and set at run time: a local static with a computed start would need the C++ runtime
@@ -140,12 +140,12 @@ QuoteCategory LoadConsoleQuote(QuoteStringSource source, int16_t n, int16_t coun
     return category;
 }
 
-// Two runs started in the same second differ: the clock's nanoseconds and the process id go
-// in with its seconds.
+// The random bytes the kernel hands every program it starts: two runs differ even when they
+// start in the same nanosecond, and reading them costs neither a system call nor a clock.
 unsigned RandomSeed() {
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    return unsigned(now.tv_sec) * 2654435761u ^ unsigned(now.tv_nsec) ^ unsigned(getpid()) << 16;
+    unsigned seed;
+    memcpy(&seed, reinterpret_cast<const void *>(getauxval(AT_RANDOM)), sizeof seed);
+    return seed;
 }
 
 // Only argument 1 chooses; anything but a switch or an option shows a plain quote.
@@ -202,7 +202,8 @@ int16_t ShowFromFile(ConsoleMode mode, const ConsoleOptions &options, int argc, 
         }
         if (result == 1) fprintf(messages, "%s no tiene citas\n", path);
     }
-    CloseResourceFile(&file);
+    // The mapping goes with the process, whose exit undoes it with the rest: an unmap of its
+    // own would cost as much again as reading a quote.
     return result;
 }
 
@@ -242,10 +243,9 @@ void ListAllQuotes(ResourceFile *file, const StringBlockIndex &index, std::strin
     bool continues = false;
     for (int number = 1; number <= count; number++) {
         int16_t n = int16_t(number);
-        char probe[ProbeBufferSize];
         bool continued = continues;
-        continues =
-            EndsWithContinuationMark(probe, ReadString(file, index, n, probe, sizeof probe));
+        const StringEnd &end = EntryEnd(&strings, n);
+        continues = EndsWithContinuationMark(end.last, end.length);
         if (continued) continue;
         QuoteCategory category = LoadConsoleQuote(source, n, count, out->charset, quote);
         if (file->changed) return;

@@ -26,12 +26,28 @@ void ShowQuote(ResourceFile *file, const StringBlockIndex &index, int16_t n, int
 void ListAllQuotes(ResourceFile *file, const StringBlockIndex &index, std::string_view delimiter,
                    ConsoleOutput *out);
 
-// The collection's entries as the quote operations read them: from the open file.
+// The collection's entries as the quote operations read them: from the open file, each from
+// the one read before it where they share a block.
 struct ResourceStrings {
     ResourceFile *file;
     const StringBlockIndex *index;
+    StringCursor cursor = {};
+    uint16_t endsBlock = 0; // the block whose ends are in ends; 0 for none
+    StringEnd ends[ne::StringsPerBlock] = {};
 };
 QuoteStringSource ResourceQuoteSource(ResourceStrings *strings);
+
+// The end of entry n, for a walk through the entries in order: its block's ends are read when
+// the first of them is asked for.
+inline const StringEnd &EntryEnd(ResourceStrings *strings, int16_t n) {
+    uint16_t number = uint16_t(n);
+    uint16_t block = ne::StringBlockId(number);
+    if (strings->endsBlock != block) {
+        ReadStringEnds(strings->file, *strings->index, block, strings->ends);
+        strings->endsBlock = block;
+    }
+    return strings->ends[number % ne::StringsPerBlock];
+}
 
 // Loads quote n with its markup applied as the viewer writes it, in Windows-1252.
 QuoteCategory LoadListedQuote(QuoteStringSource source, int16_t n, int16_t count, char *buffer);

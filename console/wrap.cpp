@@ -8,16 +8,23 @@ namespace {
 
 constexpr char WrapDelimiters[] = " ;,.:-/()\t\n";
 
-// A byte's test in one look, for the many short tokens of a whole list.
-constexpr std::array<bool, 256> DelimiterTable = [] {
-    std::array<bool, 256> table{};
+// A byte's test in one look, for the many short tokens of a whole list. The terminating zero
+// ends a word too, so that a word's end is found in one test a byte.
+constexpr uint8_t Delimiter = 1, EndsWord = 2;
+constexpr std::array<uint8_t, 256> DelimiterTable = [] {
+    std::array<uint8_t, 256> table{};
     for (const char *d = WrapDelimiters; *d != '\0'; d++)
-        table[static_cast<unsigned char>(*d)] = true;
+        table[static_cast<unsigned char>(*d)] = Delimiter | EndsWord;
+    table[0] = EndsWord;
     return table;
 }();
 
 bool IsDelimiter(char c) {
-    return DelimiterTable[static_cast<unsigned char>(c)];
+    return (DelimiterTable[static_cast<unsigned char>(c)] & Delimiter) != 0;
+}
+
+bool EndsAWord(char c) {
+    return (DelimiterTable[static_cast<unsigned char>(c)] & EndsWord) != 0;
 }
 constexpr int16_t PlainLimit = LineWidth;
 constexpr int16_t BoxLimit = 75;
@@ -76,11 +83,30 @@ bool FitsUnwrapped(const Measure &measure, const char *text, size_t length) {
     return true;
 }
 
+// Where the tokens from text stop being ones that the wrap only counts, with every byte one
+// column: each ends within the room left on the line, and none ends a line. Found from the
+// room's bytes, not token by token: up to the token that holds the first line feed there, to
+// the end when the rest fits, else up to the token that the room's end falls in.
+const char *SkipFittingTokens(const char *text, const char *end, int16_t room) {
+    if (room <= 0) return text;
+    size_t window = size_t(end - text) < size_t(room) ? size_t(end - text) : size_t(room);
+    const char *stop = static_cast<const char *>(memchr(text, '\n', window));
+    if (stop == nullptr) {
+        if (end - text <= room) return end;
+        stop = text + room;
+    }
+    // A token starts where a word follows a delimiter; no line feed comes before stop.
+    for (const char *start = stop; start > text; start--) {
+        if (IsDelimiter(start[-1]) && !IsDelimiter(*start)) return start;
+    }
+    return text;
+}
+
 } // namespace
 
 int16_t NextWrapToken(const char *text) {
     const char *end = text;
-    while (*end != '\0' && !IsDelimiter(*end))
+    while (!EndsAWord(*end))
         end++;
     for (; IsDelimiter(*end); end++) {
         if (*end == '\n') return int16_t(end - text + 1);
@@ -104,7 +130,16 @@ void PrintWrapped(ConsoleOutput *out, const char *text, bool box) {
     // or a control character shown.
     int16_t column = 0;
     const char *line = text;
-    for (int16_t len; (len = NextWrapToken(text)) != 0; text += len) {
+    const char *end = text + length;
+    for (int16_t len;; text += len) {
+        // The tokens that would only be counted are counted at once; not the first of a box
+        // line, which has the border to put before it.
+        if (measure.oneColumnEach && !(box && column == 0)) {
+            const char *next = SkipFittingTokens(text, end, int16_t(limit - column));
+            column = int16_t(column + (next - text));
+            text = next;
+        }
+        if ((len = NextWrapToken(text)) == 0) break;
         int16_t width = int16_t(Columns(measure, text, size_t(len)));
         if (column + width > limit) {
             PutText(out, line, size_t(text - line));

@@ -50,14 +50,29 @@ class NeReaderTest : public ::testing::Test {
         ASSERT_EQ(LoadStringBlockIndex(&index, &file, ne::StringType), 0);
     }
 
-    std::string Read(int16_t n, int16_t size = 256) {
+    std::string Read(int16_t n, int16_t size = 256, StringCursor *cursor = nullptr) {
         std::string buffer(size_t(size), '?');
-        int16_t length = ReadString(&file, index, n, buffer.data(), size);
+        int16_t length = ReadString(&file, index, n, buffer.data(), size, cursor);
         if (length < 0) return "<failed>";
         EXPECT_EQ(buffer[size_t(length)], '\0');
         return buffer.substr(0, size_t(length));
     }
+
+    // The end of string n as its block's ends give it, in the form Read gives.
+    std::string ReadEnd(int n) {
+        StringEnd ends[ne::StringsPerBlock];
+        ReadStringEnds(&file, index, ne::StringBlockId(unsigned(n)), ends);
+        const StringEnd &end = ends[unsigned(n) % ne::StringsPerBlock];
+        if (end.length < 0) return "<failed>";
+        EXPECT_EQ(strlen(end.last), size_t(end.length));
+        return end.last;
+    }
 };
+
+// What a walk keeps of a string: its last seven characters.
+std::string EndOf(const std::string &text) {
+    return text == "<failed>" || text.size() <= 7 ? text : text.substr(text.size() - 7);
+}
 
 TEST_F(NeReaderTest, OldHeaderWordDecidesWhetherANewFormatFollows) {
     struct Case {
@@ -203,6 +218,50 @@ TEST_F(NeReaderTest, StringNumbersMapToBlockAndPosition) {
     EXPECT_EQ(Read(-1), "last of all");
 }
 
+// Strings of every length that a block's walk treats apart, in three blocks (strings 0 to 31
+// and 48 to 63) around an absent one.
+const std::map<int, std::string> WalkedStrings = {{1, "a"},
+                                                  {2, ""},
+                                                  {3, "seis c"},
+                                                  {4, "siete c"},
+                                                  {5, "ocho car"},
+                                                  {15, std::string(255, 'x')},
+                                                  {16, "diecis\xE9is"},
+                                                  {17, "-"},
+                                                  {31, "fin-"},
+                                                  {48, "tras el hueco"},
+                                                  {63, "ultimo del bloque"}};
+
+std::string WalkedString(int n) {
+    auto known = WalkedStrings.find(n);
+    return known != WalkedStrings.end() ? known->second : "";
+}
+
+// A read from the cursor gives what a read from the block's start gives, whatever the order:
+// forward through a block, back in it, and across blocks.
+TEST_F(NeReaderTest, ReadsFromACursorGiveWhatReadsFromTheBlocksStartGive) {
+    Load(StringTableImage(WalkedStrings));
+    const int orders[][8] = {{1, 2, 3, 4, 5, 15, 16, 17},
+                             {15, 3, 4, 1, 31, 17, 48, 63},
+                             {63, 48, 31, 16, 15, 5, 2, 1},
+                             {5, 5, 4, 17, 4, 63, 16, 49}};
+    for (const auto &order : orders) {
+        StringCursor cursor;
+        for (int n : order)
+            EXPECT_EQ(Read(int16_t(n), 256, &cursor), WalkedString(n)) << "string " << n;
+    }
+}
+
+// A block's ends are the last seven characters of its strings, or all of a shorter one; an
+// absent block's are empty.
+TEST_F(NeReaderTest, ABlocksEndsAreTheEndsOfItsStrings) {
+    Load(StringTableImage(WalkedStrings));
+    for (int n = 0; n < 80; n++)
+        EXPECT_EQ(ReadEnd(n), EndOf(WalkedString(n))) << "string " << n;
+    EXPECT_EQ(ReadEnd(4), "siete c");
+    EXPECT_EQ(ReadEnd(5), "cho car");
+}
+
 TEST_F(NeReaderTest, LongStringIsCutToTheBuffer) {
     std::string longest(255, 'a');
     longest[254] = 'z';
@@ -273,6 +332,31 @@ TEST_F(NeReaderTest, ARebuiltIndexKnowsOnlyTheNewFilesBlocks) {
     EXPECT_EQ(ReadString(&file, index, 17, buffer, sizeof buffer), 0);
 }
 
+// A block of the file before, below the new file's highest, is no block of the new one: after
+// a good build, and after one that failed partway through the records.
+TEST_F(NeReaderTest, ARebuiltIndexHasNoBlockOfTheFileBefore) {
+    const std::map<int, std::string> before = {{1, "uno"}, {17, "diecisiete"}};
+    Bytes cut = BuildNeImage(StringTableImage(before));
+    // A third record, which the file ends in the middle of.
+    PutWord(cut, FixtureStringTypeAt + ne::TypeCountField, 3);
+    cut.resize(FixtureStringTypeAt + ne::TypeRecordSize + 2 * ne::ResourceRecordSize + 6);
+    for (bool failed : {false, true}) {
+        if (failed) {
+            ASSERT_EQ(Open(cut).code, 0);
+            ASSERT_EQ(LoadStringBlockIndex(&index, &file, ne::StringType), -1);
+        } else {
+            Load(StringTableImage(before));
+        }
+        CloseResourceFile(&file);
+        Load(StringTableImage({{1, "otra"}, {40, "cuarenta"}}));
+        char buffer[8] = "intacto";
+        EXPECT_EQ(ReadString(&file, index, 17, buffer, sizeof buffer), 0) << failed;
+        EXPECT_STREQ(buffer, "intacto") << failed;
+        EXPECT_EQ(Read(40), "cuarenta");
+        CloseResourceFile(&file);
+    }
+}
+
 TEST_F(NeReaderTest, AnIndexWhoseRebuildFailedReadsNothing) {
     Load(StringTableImage({{1, "uno"}}));
     CloseResourceFile(&file);
@@ -330,10 +414,13 @@ TEST_F(NeReaderTest, EveryTruncationGivesACodeNeverGarbage) {
         if (built == 0) {
             indexed++;
             int good = 0;
+            StringCursor cursor;
             for (const auto &[n, text] : strings) {
                 std::string read = Read(int16_t(n));
                 ASSERT_TRUE(read == text || read == "<failed>") << length << " string " << n;
                 good += read == text;
+                ASSERT_EQ(Read(int16_t(n), 256, &cursor), read) << length << " string " << n;
+                ASSERT_EQ(ReadEnd(n), EndOf(read)) << length << " string " << n;
             }
             if (length == whole.size()) wholeReadsAll = good == int(strings.size());
         }
@@ -368,6 +455,7 @@ TEST_F(NeReaderTest, AFileCutShortWhileOpenFailsItsReadsInsteadOfFaulting) {
     EXPECT_EQ(errno, 0);
     EXPECT_TRUE(file.changed);
     EXPECT_EQ(Read(0), "<failed>");
+    EXPECT_EQ(ReadEnd(0), "<failed>");
     EXPECT_EQ(LoadStringBlockIndex(&index, &file, ne::StringType), -1);
     EXPECT_EQ(index.count, 0);
 

@@ -744,4 +744,28 @@ TEST_F(RefranodTest, CountsBeyondTheEntriesGiveEmptyQuotes) {
     EXPECT_EQ(Run({"/l"}).output, "Una\n%\n\n%\n");
 }
 
+// A viewer started for one quote spends most of its time loading libraries: it takes the C
+// library, as /bin/true does, and not the C++ runtime library with the libm and libgcc_s that
+// come with it, which a single call that may throw would bring back. A sanitized build is no
+// such program: its runtimes and the library's checks need the C++ library.
+TEST(RefranodProgram, LoadsNoCxxRuntimeLibrary) {
+#ifdef __SANITIZE_ADDRESS__
+    constexpr bool Sanitized = true;
+#else
+    constexpr bool Sanitized = false;
+#endif
+    if (!HaveTool("readelf")) GTEST_SKIP() << "readelf is not installed";
+    ProcessResult result = RunProcess({{"readelf", "--dynamic", REFRANOD_PATH}});
+    ASSERT_EQ(result.status, 0) << result.errors;
+    std::set<std::string> needed;
+    for (const std::string &line : SplitLines(result.output)) {
+        size_t name = line.find("Shared library: [");
+        if (name != std::string::npos)
+            needed.insert(line.substr(name + 17, line.find(']') - name - 17));
+    }
+    EXPECT_EQ(needed.count("libc.so.6"), 1u);
+    for (const char *library : {"libstdc++.so.6", "libm.so.6", "libgcc_s.so.1"})
+        EXPECT_TRUE(Sanitized || needed.count(library) == 0) << library;
+}
+
 } // namespace
