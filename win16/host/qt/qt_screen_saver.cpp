@@ -105,9 +105,9 @@ bool ServiceSaverOn() {
 bool SessionLocked() {
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected()) return false;
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        "org.freedesktop.login1", "/org/freedesktop/login1/session/auto",
-        "org.freedesktop.DBus.Properties", "Get");
+    QDBusMessage get = QDBusMessage::createMethodCall("org.freedesktop.login1",
+                                                      "/org/freedesktop/login1/session/auto",
+                                                      "org.freedesktop.DBus.Properties", "Get");
     get << QStringLiteral("org.freedesktop.login1.Session") << QStringLiteral("LockedHint");
     return Answer(bus, get).value<QDBusVariant>().variant().toBool();
 }

@@ -511,31 +511,39 @@ constexpr SaverService SaverServices[] = {
 // A session bus and a system bus of the test's own, which the programs started next reach.
 class QtHostOnBusesTest : public QtHostTest {
   protected:
+    static constexpr const char *Variables[] = {"DBUS_SESSION_BUS_ADDRESS",
+                                                "DBUS_SYSTEM_BUS_ADDRESS"};
     Started buses[2];
+    std::string desktopsOwn[2]; // what the desktop of the tests had them reach
 
     void SetUp() override {
         QtHostTest::SetUp();
+        for (int i = 0; i < 2; ++i)
+            if (const char *was = getenv(Variables[i])) desktopsOwn[i] = was;
         for (const char *tool : {"dbus-daemon", "dbus-send"})
             if (!IsSkipped() && !HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
     }
 
     void TearDown() override {
         QtHostTest::TearDown();
-        for (Started &bus : buses)
-            Stop(bus);
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+        for (int i = 0; i < 2; ++i) {
+            Stop(buses[i]);
+            if (desktopsOwn[i].empty())
+                unsetenv(Variables[i]);
+            else
+                setenv(Variables[i], desktopsOwn[i].c_str(), 1);
+        }
     }
 
     // Each bus takes the services it may start on demand from the folder it finds then.
     void StartBuses() {
-        const char *variables[] = {"DBUS_SESSION_BUS_ADDRESS", "DBUS_SYSTEM_BUS_ADDRESS"};
         for (int i = 0; i < 2; ++i) {
             buses[i] = Start({"dbus-daemon", "--session", "--nofork", "--print-address"},
                              *scratch / ("bus" + std::to_string(i) + ".log"));
-            ASSERT_TRUE(WaitUntil([&] { return buses[i].Output().find('\n') != std::string::npos; }))
-                << buses[i].Output();
-            setenv(variables[i], Lines(buses[i].Output()).front().c_str(), 1);
+            ASSERT_TRUE(WaitUntil([&] {
+                return buses[i].Output().find('\n') != std::string::npos;
+            })) << buses[i].Output();
+            setenv(Variables[i], Lines(buses[i].Output()).front().c_str(), 1);
         }
     }
 
@@ -562,9 +570,10 @@ TEST_F(QtHostOnBusesTest, EachDesktopsScreenSaverServiceCounts) {
         std::string state = scratch->Write("saver-state", "0");
         Started saver = StartService(s, state);
         scratch->Write("saver-state", "1");
-        EXPECT_TRUE(Said("active C:\\WINDOWS\\SCRNSAVE.SCR", ++n)) << s.name << probe.Output();
+        EXPECT_TRUE(Said("active C:\\WINDOWS\\SCRNSAVE.SCR", ++n))
+            << s.name << ": " << probe.Output();
         scratch->Write("saver-state", "0");
-        EXPECT_TRUE(Said("active \\usr\\bin\\xmessage", n + 1)) << s.name << probe.Output();
+        EXPECT_TRUE(Said("active \\usr\\bin\\xmessage", n + 1)) << s.name << ": " << probe.Output();
         Stop(saver);
     }
     Stop(editor);
@@ -589,8 +598,8 @@ TEST_F(QtHostOnBusesTest, AskingStartsNoScreenSaverService) {
     EXPECT_TRUE(Said("active \\usr\\bin\\xmessage")) << probe.Output();
     std::string names = "dbus-send --session --print-reply --dest=org.freedesktop.DBus "
                         "/org/freedesktop/DBus org.freedesktop.DBus.ListNames";
-    EXPECT_FALSE(WaitUntil([&] { return Tool(names).find("ScreenSaver") != std::string::npos; },
-                           3000))
+    EXPECT_FALSE(
+        WaitUntil([&] { return Tool(names).find("ScreenSaver") != std::string::npos; }, 3000))
         << Tool(names);
     EXPECT_FALSE(HasLine(probe.Output(), "active C:\\WINDOWS\\SCRNSAVE.SCR")) << probe.Output();
     Stop(editor);
