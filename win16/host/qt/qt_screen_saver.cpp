@@ -20,6 +20,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <cstdlib>
+#include <iterator>
 #include <xcb/screensaver.h>
 
 namespace {
@@ -64,59 +65,65 @@ bool XScreenSaverOn(Display *display) {
 // A service that is not there answers at once; one that hangs is not waited for long.
 constexpr int ServiceTimeoutMs = 250;
 
-// The first value of the answer; an invalid one when there is none. A question never starts the
-// service: MATE's, for one, is started on demand wherever it is installed, whatever saver the
-// desktop runs.
-QVariant Answer(const QDBusConnection &bus, QDBusMessage call) {
+// Each screen-saver service is its own interface, active while its saver blanks the screen and
+// while its locker holds it. Lockers with no service of these (light-locker, and the desktops'
+// own lockers too) tell the login manager, which keeps it as the session's LockedHint: a locked
+// session is one the person has left, as under a saver. "auto" is the program's session, or the
+// person's graphical one when the program was started outside it (by the user's service
+// manager).
+struct SaverQuestion {
+    QDBusConnection::BusType bus;
+    const char *service, *path, *interface, *member;
+    const char *property = nullptr; // a property of the interface: asked with Get
+};
+
+constexpr char Properties[] = "org.freedesktop.DBus.Properties";
+
+constexpr SaverQuestion SaverQuestions[] = {
+    {QDBusConnection::SessionBus, "org.gnome.ScreenSaver", "/org/gnome/ScreenSaver",
+     "org.gnome.ScreenSaver", "GetActive"},
+    {QDBusConnection::SessionBus, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
+     "org.freedesktop.ScreenSaver", "GetActive"},
+    {QDBusConnection::SessionBus, "org.mate.ScreenSaver", "/org/mate/ScreenSaver",
+     "org.mate.ScreenSaver", "GetActive"},
+    {QDBusConnection::SessionBus, "org.xfce.ScreenSaver", "/org/xfce/ScreenSaver",
+     "org.xfce.ScreenSaver", "GetActive"},
+    {QDBusConnection::SessionBus, "org.cinnamon.ScreenSaver", "/org/cinnamon/ScreenSaver",
+     "org.cinnamon.ScreenSaver", "GetActive"},
+    {QDBusConnection::SystemBus, "org.freedesktop.login1", "/org/freedesktop/login1/session/auto",
+     "org.freedesktop.login1.Session", "Get", "LockedHint"},
+};
+
+// A question never starts the service: MATE's, for one, is started on demand wherever it is
+// installed, whatever saver the desktop runs.
+bool SaysOn(const SaverQuestion &q) {
+    QDBusConnection bus = q.bus == QDBusConnection::SessionBus ? QDBusConnection::sessionBus()
+                                                               : QDBusConnection::systemBus();
+    if (!bus.isConnected()) return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        q.service, q.path, q.property ? Properties : q.interface, q.member);
+    if (q.property) call << QString(q.interface) << QString(q.property);
     call.setAutoStartService(false);
     QDBusMessage reply = bus.call(call, QDBus::Block, ServiceTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
-    return reply.arguments().first();
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
+    QVariant answer = reply.arguments().first();
+    if (answer.canConvert<QDBusVariant>()) answer = answer.value<QDBusVariant>().variant();
+    return answer.toBool();
 }
 
-// Each service is its own interface. It is active while its saver blanks the screen and while
-// its locker holds it.
-struct SaverService {
-    const char *name, *path;
-};
-
-constexpr SaverService SaverServices[] = {
-    {"org.gnome.ScreenSaver", "/org/gnome/ScreenSaver"},
-    {"org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver"},
-    {"org.mate.ScreenSaver", "/org/mate/ScreenSaver"},
-    {"org.xfce.ScreenSaver", "/org/xfce/ScreenSaver"},
-    {"org.cinnamon.ScreenSaver", "/org/cinnamon/ScreenSaver"},
-};
-
+// While a saver is on, the program asks every second: the one that said so is asked first.
 bool ServiceSaverOn() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return false;
-    for (const SaverService &s : SaverServices)
-        if (Answer(bus, QDBusMessage::createMethodCall(s.name, s.path, s.name, "GetActive"))
-                .toBool())
+    static size_t lastOn = 0;
+    constexpr size_t count = std::size(SaverQuestions);
+    for (size_t i = 0; i < count; ++i)
+        if (size_t n = (lastOn + i) % count; SaysOn(SaverQuestions[n])) {
+            lastOn = n;
             return true;
+        }
     return false;
-}
-
-// Lockers with no service of their own (light-locker, and the desktops' own lockers too) tell
-// the login manager, which keeps it as the session's LockedHint: a locked session is one the
-// person has left, as under a saver. "auto" is the program's session, or the person's graphical
-// one when the program was started outside it (by the user's service manager).
-bool SessionLocked() {
-    QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected()) return false;
-    QDBusMessage get = QDBusMessage::createMethodCall("org.freedesktop.login1",
-                                                      "/org/freedesktop/login1/session/auto",
-                                                      "org.freedesktop.DBus.Properties", "Get");
-    get << QStringLiteral("org.freedesktop.login1.Session") << QStringLiteral("LockedHint");
-    return Answer(bus, get).value<QDBusVariant>().variant().toBool();
 }
 #else
 bool ServiceSaverOn() {
-    return false;
-}
-
-bool SessionLocked() {
     return false;
 }
 #endif
@@ -129,5 +136,5 @@ bool XSaverOn() {
 } // namespace
 
 bool ScreenSaverRuns() {
-    return XSaverOn() || ServiceSaverOn() || SessionLocked();
+    return XSaverOn() || ServiceSaverOn();
 }

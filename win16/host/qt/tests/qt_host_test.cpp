@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
@@ -377,6 +378,38 @@ TEST_F(QtHostTest, TheActiveWindowNamesItsProgramAndTheScreenSaverEndsInScr) {
     std::string own = "active " + std::string(QT_PROBE);
     std::replace(own.begin(), own.end(), '/', '\\');
     EXPECT_TRUE(Said(own)) << probe.Output();
+    Stop(editor);
+}
+
+// The number the X server gives the atom of that name.
+std::string AtomNumber(const std::string &name) {
+    Tool("xprop -root -f _TEST_ATOM 32a -set _TEST_ATOM " + name);
+    std::string said = Tool("xprop -root -f _TEST_ATOM 32c _TEST_ATOM");
+    return std::to_string(atoi(said.c_str() + said.find('=') + 1));
+}
+
+// xscreensaver's word on the root window, as it writes it: the first item 0 while the screen is
+// the person's, the atom of what it does while it blanks or locks it; gone once it has ended.
+TEST_F(QtHostTest, XscreensaversStatusOnTheRootWindowCounts) {
+    std::string other;
+    Started editor = OtherProgramWithFocus(other);
+    StartProbe("100 120 300 watch");
+    EXPECT_TRUE(Said("active \\usr\\bin\\xmessage")) << probe.Output();
+    struct {
+        std::string first; // empty: no status
+        bool saverOn;
+    } cases[] = {
+        {AtomNumber("BLANK"), true}, {"0", false}, {AtomNumber("LOCK"), true}, {"", false}};
+    std::map<bool, size_t> times{{false, 1}};
+    for (const auto &c : cases) {
+        Tool(c.first.empty() ? "xprop -root -remove _SCREENSAVER_STATUS"
+                             : "xprop -root -f _SCREENSAVER_STATUS 32i -set _SCREENSAVER_STATUS " +
+                                   c.first + ",1798798768,0");
+        EXPECT_TRUE(
+            Said(c.saverOn ? "active C:\\WINDOWS\\SCRNSAVE.SCR" : "active \\usr\\bin\\xmessage",
+                 ++times[c.saverOn]))
+            << "first item " << c.first << ": " << probe.Output();
+    }
     Stop(editor);
 }
 
