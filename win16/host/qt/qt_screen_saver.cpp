@@ -107,8 +107,7 @@ bool SaysOn(const SaverQuestion &q) {
     QDBusMessage reply = bus.call(call, QDBus::Block, ServiceTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
     QVariant answer = reply.arguments().first();
-    if (answer.canConvert<QDBusVariant>()) answer = answer.value<QDBusVariant>().variant();
-    return answer.toBool();
+    return (q.property ? qvariant_cast<QDBusVariant>(answer).variant() : answer).toBool();
 }
 
 // While a saver is on, the program asks every second: the one that said so is asked first.
