@@ -3,7 +3,8 @@ PACKAGES := cmake g++ make file libgtest-dev libbenchmark-dev icoutils fortune-m
 	hyperfine strace pkg-config qt6-base-dev qt6-qpa-plugins libx11-dev libxcb-screensaver0-dev \
 	libxcb-res0-dev libcanberra-dev libsm-dev libice-dev xvfb openbox xdotool x11-utils \
 	x11-xserver-utils imagemagick dbus-daemon locales at-spi2-core qt6-translations-l10n \
-	desktop-file-utils fonts-dejavu-core fonts-noto-core fonts-liberation
+	desktop-file-utils fonts-dejavu-core fonts-noto-core fonts-liberation xscreensaver \
+	mate-screensaver
 # What building the installed programs alone needs (make install, make package).
 PACKAGE_BUILD_PACKAGES := cmake g++ make file dpkg-dev pkg-config qt6-base-dev libx11-dev \
 	libxcb-screensaver0-dev libxcb-res0-dev libcanberra-dev icoutils imagemagick fortune-mod

@@ -298,6 +298,9 @@ class Desktop : public testing::Test {
         }
         unsetenv("SESSION_MANAGER");
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        // Nor the machine's system bus: the person's own session, locked while the tests run,
+        // would hold the quotes back.
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + *scratch / "no-system-bus").c_str(), 1);
         // What the programs measure must not hang on the sans faces this machine happens to
         // have installed (fonts-noto-core would take over from DejaVu Sans).
         setenv("FONTCONFIG_FILE", SansFontConfig(UsualSansFace).c_str(), 1);

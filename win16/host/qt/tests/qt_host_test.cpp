@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
@@ -378,6 +381,38 @@ TEST_F(QtHostTest, TheActiveWindowNamesItsProgramAndTheScreenSaverEndsInScr) {
     Stop(editor);
 }
 
+// The number the X server gives the atom of that name.
+std::string AtomNumber(const std::string &name) {
+    Tool("xprop -root -f _TEST_ATOM 32a -set _TEST_ATOM " + name);
+    std::string said = Tool("xprop -root -f _TEST_ATOM 32c _TEST_ATOM");
+    return std::to_string(atoi(said.c_str() + said.find('=') + 1));
+}
+
+// xscreensaver's word on the root window, as it writes it: the first item 0 while the screen is
+// the person's, the atom of what it does while it blanks or locks it; gone once it has ended.
+TEST_F(QtHostTest, XscreensaversStatusOnTheRootWindowCounts) {
+    std::string other;
+    Started editor = OtherProgramWithFocus(other);
+    StartProbe("100 120 300 watch");
+    EXPECT_TRUE(Said("active \\usr\\bin\\xmessage")) << probe.Output();
+    struct {
+        std::string first; // empty: no status
+        bool saverOn;
+    } cases[] = {
+        {AtomNumber("BLANK"), true}, {"0", false}, {AtomNumber("LOCK"), true}, {"", false}};
+    std::map<bool, size_t> times{{false, 1}};
+    for (const auto &c : cases) {
+        Tool(c.first.empty() ? "xprop -root -remove _SCREENSAVER_STATUS"
+                             : "xprop -root -f _SCREENSAVER_STATUS 32i -set _SCREENSAVER_STATUS " +
+                                   c.first + ",1798798768,0");
+        EXPECT_TRUE(
+            Said(c.saverOn ? "active C:\\WINDOWS\\SCRNSAVE.SCR" : "active \\usr\\bin\\xmessage",
+                 ++times[c.saverOn]))
+            << "first item " << c.first << ": " << probe.Output();
+    }
+    Stop(editor);
+}
+
 // A desktop whose X server has neither the screen-saver nor the X-Resource extension.
 class QtHostWithoutXExtensionsTest : public QtHostTest {
   protected:
@@ -491,28 +526,116 @@ TEST_F(QtHostTest, WhatQtSaysAtItsStartIsSaid) {
 }
 
 #ifdef FAKE_SCREEN_SAVER
-// A screen locker the X server knows nothing of, seen through the desktop's service.
-TEST_F(QtHostTest, TheScreenSaverServiceOnTheSessionBusCountsToo) {
-    if (!HaveTool("dbus-daemon")) GTEST_SKIP() << "no dbus-daemon here";
-    Started bus =
-        Start({"dbus-daemon", "--session", "--nofork", "--print-address"}, *scratch / "bus.log");
-    ASSERT_TRUE(WaitUntil([&] { return bus.Output().find("unix:") != std::string::npos; }));
-    setenv("DBUS_SESSION_BUS_ADDRESS", Lines(bus.Output()).front().c_str(), 1);
-    std::string state = scratch->Write("saver-state", "0");
-    Started saver = Start({FAKE_SCREEN_SAVER, state}, *scratch / "saver.log");
-    ASSERT_TRUE(WaitUntil([&] { return HasLine(saver.Output(), "ready"); })) << saver.Output();
+// The desktops' screen-saver services, and the login manager that lockers of no service tell.
+struct SaverService {
+    const char *name, *path;
+    bool system = false; // on the system bus
+};
+
+constexpr SaverService SaverServices[] = {
+    {"org.gnome.ScreenSaver", "/org/gnome/ScreenSaver"},
+    {"org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver"},
+    {"org.mate.ScreenSaver", "/org/mate/ScreenSaver"},
+    {"org.xfce.ScreenSaver", "/org/xfce/ScreenSaver"},
+    {"org.cinnamon.ScreenSaver", "/org/cinnamon/ScreenSaver"},
+    {"org.freedesktop.login1", "/org/freedesktop/login1/session/auto", true},
+};
+
+// A session bus and a system bus of the test's own, which the programs started next reach.
+class QtHostOnBusesTest : public QtHostTest {
+  protected:
+    static constexpr const char *Variables[] = {"DBUS_SESSION_BUS_ADDRESS",
+                                                "DBUS_SYSTEM_BUS_ADDRESS"};
+    Started buses[2];
+    std::string desktopsOwn[2]; // what the desktop of the tests had them reach
+
+    void SetUp() override {
+        QtHostTest::SetUp();
+        for (int i = 0; i < 2; ++i)
+            if (const char *was = getenv(Variables[i])) desktopsOwn[i] = was;
+        for (const char *tool : {"dbus-daemon", "dbus-send"})
+            if (!IsSkipped() && !HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+
+    void TearDown() override {
+        QtHostTest::TearDown();
+        for (int i = 0; i < 2; ++i) {
+            Stop(buses[i]);
+            if (desktopsOwn[i].empty())
+                unsetenv(Variables[i]);
+            else
+                setenv(Variables[i], desktopsOwn[i].c_str(), 1);
+        }
+    }
+
+    // Each bus takes the services it may start on demand from the folder it finds then.
+    void StartBuses() {
+        for (int i = 0; i < 2; ++i) {
+            buses[i] = Start({"dbus-daemon", "--session", "--nofork", "--print-address"},
+                             *scratch / ("bus" + std::to_string(i) + ".log"));
+            ASSERT_TRUE(WaitUntil([&] {
+                return buses[i].Output().find('\n') != std::string::npos;
+            })) << buses[i].Output();
+            setenv(Variables[i], Lines(buses[i].Output()).front().c_str(), 1);
+        }
+    }
+
+    Started StartService(const SaverService &s, const std::string &state) {
+        std::vector<std::string> argv{FAKE_SCREEN_SAVER, state, s.name, s.path};
+        if (s.system) argv.push_back("system");
+        Started saver = Start(argv, *scratch / (std::string(s.name) + ".log"));
+        EXPECT_TRUE(WaitUntil([&] { return HasLine(saver.Output(), "ready"); }))
+            << s.name << ": " << saver.Output();
+        return saver;
+    }
+};
+
+// Screen lockers the X server knows nothing of, seen through the desktop's services: each in
+// turn comes on and goes off while another program has the focus.
+TEST_F(QtHostOnBusesTest, EachDesktopsScreenSaverServiceCounts) {
+    StartBuses();
     std::string other;
     Started editor = OtherProgramWithFocus(other);
     StartProbe("100 120 300 watch");
     EXPECT_TRUE(Said("active \\usr\\bin\\xmessage")) << probe.Output();
-    scratch->Write("saver-state", "1");
-    EXPECT_TRUE(Said("active C:\\WINDOWS\\SCRNSAVE.SCR")) << probe.Output();
-    scratch->Write("saver-state", "0");
-    EXPECT_TRUE(Said("active \\usr\\bin\\xmessage", 2)) << probe.Output();
-    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    size_t n = 0;
+    for (const SaverService &s : SaverServices) {
+        std::string state = scratch->Write("saver-state", "0");
+        Started saver = StartService(s, state);
+        scratch->Write("saver-state", "1");
+        EXPECT_TRUE(Said("active C:\\WINDOWS\\SCRNSAVE.SCR", ++n))
+            << s.name << ": " << probe.Output();
+        scratch->Write("saver-state", "0");
+        EXPECT_TRUE(Said("active \\usr\\bin\\xmessage", n + 1)) << s.name << ": " << probe.Output();
+        Stop(saver);
+    }
     Stop(editor);
-    Stop(saver);
-    Stop(bus);
+}
+
+// A saver service that a bus would start on demand (MATE's is, wherever it is installed) is not
+// started by the question: the desktop runs another saver, or none.
+TEST_F(QtHostOnBusesTest, AskingStartsNoScreenSaverService) {
+    std::string services = *scratch / "XDG_RUNTIME_DIR/dbus-1/services";
+    std::filesystem::create_directories(services);
+    std::string on = scratch->Write("saver-on", "1");
+    // One started all the same outlives the bus: it ends by itself.
+    for (const SaverService &s : SaverServices)
+        if (!s.system)
+            std::ofstream(services + "/" + s.name + ".service")
+                << "[D-BUS Service]\nName=" << s.name << "\nExec=/usr/bin/timeout 20 "
+                << FAKE_SCREEN_SAVER << " " << on << " " << s.name << " " << s.path << "\n";
+    StartBuses();
+    std::string other;
+    Started editor = OtherProgramWithFocus(other);
+    StartProbe("100 120 300 watch");
+    EXPECT_TRUE(Said("active \\usr\\bin\\xmessage")) << probe.Output();
+    std::string names = "dbus-send --session --print-reply --dest=org.freedesktop.DBus "
+                        "/org/freedesktop/DBus org.freedesktop.DBus.ListNames";
+    EXPECT_FALSE(
+        WaitUntil([&] { return Tool(names).find("ScreenSaver") != std::string::npos; }, 3000))
+        << Tool(names);
+    EXPECT_FALSE(HasLine(probe.Output(), "active C:\\WINDOWS\\SCRNSAVE.SCR")) << probe.Output();
+    Stop(editor);
 }
 #endif
 
