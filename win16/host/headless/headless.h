@@ -21,10 +21,14 @@
 #include <string>
 #include <vector>
 
-// The frame of a captioned window with a sizing border and a menu bar.
+// The frame of a captioned window with a sizing border and a menu bar: each box of the caption
+// (system menu, minimize, maximize) as wide as the caption is high, each line of the menu bar
+// HeadlessMenuBar high, an item of the bar its text in the system font with
+// HeadlessMenuItemMargin on each side.
 inline constexpr int16_t HeadlessBorder = 4;
 inline constexpr int16_t HeadlessCaption = 18;
 inline constexpr int16_t HeadlessMenuBar = 18;
+inline constexpr int16_t HeadlessMenuItemMargin = 8;
 
 struct HeadlessWindow {
     bool exists = false;
@@ -37,6 +41,8 @@ struct HeadlessWindow {
     std::string caption;
     RECT outer{};
     std::vector<MenuTemplateItem> menu;
+    std::vector<int16_t> menuLines; // the line of each item of the bar, at the window's width
+    int16_t minimumWidth = 0;       // the narrowest the person can make it
     HICON icon = 0;
 };
 
