@@ -115,8 +115,8 @@ HWND WINAPI CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, D
     if (!handle) return 0;
     auto menu = LoadMenuTemplate(c->wc.hInstance, c->wc.lpszMenuName);
     RECT insets = Host().frameInsets(style, exStyle, menu.has_value());
-    Window w{handle, c, c->wc.lpfnWndProc, style, exStyle, windowName ? windowName : "", {},
-             insets};
+    Window w{handle, c,     c->wc.lpfnWndProc, style, exStyle, windowName ? windowName : "",
+             {},     insets};
     if (menu) {
         w.menu = std::move(*menu);
         for (const MenuTemplateItem &item : w.menu)
@@ -125,11 +125,11 @@ HWND WINAPI CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, D
             static_cast<int16_t>(insets.top - Host().frameInsets(style, exStyle, false).top);
     }
     w.minimumWidth = MinimumWidth(w);
-    w.outer = AtLeastFrame(
-        {x, y, static_cast<int16_t>(x + width), static_cast<int16_t>(y + height)}, w);
+    w.outer =
+        AtLeastFrame({x, y, static_cast<int16_t>(x + width), static_cast<int16_t>(y + height)}, w);
     w.menuLines = MenuLinesAt(w, Width(w.outer));
-    HostWindowSpec request{style,   exStyle,    w.caption.c_str(), w.outer,
-                        menu ? &w.menu : nullptr, c->wc.hIcon};
+    HostWindowSpec request{
+        style, exStyle, w.caption.c_str(), w.outer, menu ? &w.menu : nullptr, c->wc.hIcon};
     request.minimumWidth = w.minimumWidth;
     if (!Host().createWindow(handle, request)) return 0;
     Core().windows.emplace(handle, std::move(w));
@@ -188,8 +188,8 @@ BOOL WINAPI MoveWindow(HWND window, int16_t x, int16_t y, int16_t width, int16_t
                        BOOL repaint) {
     const Window *w = FindWindowRecord(window);
     if (!w) return FALSE;
-    RECT outer = AtLeastFrame(
-        {x, y, static_cast<int16_t>(x + width), static_cast<int16_t>(y + height)}, *w);
+    RECT outer =
+        AtLeastFrame({x, y, static_cast<int16_t>(x + width), static_cast<int16_t>(y + height)}, *w);
     Host().moveWindow(window, outer);
     ApplyOuterRect(window, outer, repaint);
     return TRUE;
