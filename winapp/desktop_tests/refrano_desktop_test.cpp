@@ -367,6 +367,9 @@ TEST_F(RefranoTest, ANarrowWindowShowsItsMenuOnTwoLinesEachItemInReach) {
     EXPECT_LT(outer, 101);
     EXPECT_TRUE(WaitUntil([&] { return Key("PosVentana", "ancho") == std::to_string(outer); }))
         << Profile();
+    Tool("xdotool windowsize " + window + " 10 " + std::to_string(g.height));
+    Quiet();
+    EXPECT_EQ(GeometryOf(window).width, g.width) << "the desktop keeps it at its narrowest";
 
     Tool("import -window " + window + " " + ShellWord(*scratch / "narrow.png"));
     int barHeight = 0;
