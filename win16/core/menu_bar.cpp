@@ -1,5 +1,5 @@
-// The menu bar's lines: a bar narrower than its items wraps them onto more lines, as Windows
-// does, and the frame grows by a line for each.
+// The menu bar's lines: a bar narrower than its items side by side wraps them onto more lines,
+// as Windows does; the window's frame takes a line's height for each (window.cpp).
 #include "host.h"
 
 std::vector<int16_t> MenuBarLines(std::span<const int16_t> itemWidths, int16_t width) {
