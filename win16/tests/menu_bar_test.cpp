@@ -41,6 +41,12 @@ BEGIN
         MENUITEM "&Dos", 2
     END
 END
+
+Caja DIALOG 0, 0, 40, 20
+STYLE WS_POPUP | WS_CAPTION
+BEGIN
+    LTEXT "Hola", -1, 2, 2, 30, 8
+END
 )";
 
 constexpr int16_t Side = HeadlessBorder;
@@ -173,6 +179,27 @@ TEST_F(MenuBarTest, AResizeAcrossAWrapIsAChangeOfTheClientsSize) {
     ASSERT_EQ(Messages(), (std::vector<UINT>{WM_SIZE}));
     EXPECT_EQ(received[0].lParam, MAKELPARAM(232, 100 - AboveMenu - HeadlessMenuBar - Side));
     EXPECT_EQ(HeadlessWindowState(w).menuLines, (std::vector<int16_t>{0, 0, 0, 0}));
+}
+
+RECT dialogOuter;
+
+BOOL CALLBACK LookAndEnd(HWND dialog, UINT message, WPARAM, LPARAM) {
+    if (message != WM_INITDIALOG) return FALSE;
+    GetWindowRect(dialog, &dialogOuter);
+    EndDialog(dialog, 1);
+    return TRUE;
+}
+
+// A dialog is placed in its owner's client area, which begins below every line of the bar.
+TEST_F(MenuBarTest, ADialogIsPlacedBelowEveryLineOfItsOwnersBar) {
+    std::vector<int16_t> tops;
+    for (int16_t width : {300, 2 * Side + 175}) {
+        HWND owner = MakeMenuWindow("Barra", width);
+        ASSERT_EQ(DialogBoxParam(instance, "Caja", owner, LookAndEnd, 0), 1);
+        tops.push_back(dialogOuter.top);
+        DestroyWindow(owner);
+    }
+    EXPECT_EQ(tops[1] - tops[0], HeadlessMenuBar) << "two lines at 175, one at 292";
 }
 
 // An item wider than the bar still begins its line, and the next begins the next one.
