@@ -26,7 +26,7 @@ struct Window {
     DWORD exStyle;
     std::string caption;
     RECT outer;  // screen coordinates
-    RECT insets; // frame thickness on each side
+    RECT insets; // frame thickness on each side, with the menu bar's first line
     bool visible = false;
     bool minimized = false;
     bool destroying = false;
@@ -34,6 +34,10 @@ struct Window {
     bool erase = false;
     RECT invalidRect{};
     std::vector<MenuTemplateItem> menu{}; // the class menu, from the class's instance
+    std::vector<int16_t> menuItemWidths{}; // of the bar's items, as the host measured them
+    int16_t menuLineHeight = 0;            // 0: no menu bar
+    int16_t menuLines = 1;                 // at the window's width
+    int16_t minimumWidth = 0;              // of the outer rectangle
 };
 
 struct Timer {
@@ -75,6 +79,8 @@ struct CoreState {
 CoreState &Core();
 const Win16Host &Host();
 Window *FindWindowRecord(HWND window);
+// How far the frame reaches in, with as many lines of menu bar as the window's width needs.
+RECT WindowInsets(const Window &w);
 void ForgetWindowTimers(HWND window);
 void ForgetWindowMessages(HWND window);
 const WindowClass *FindWindowClass(LPCSTR name);

@@ -87,8 +87,9 @@ DialogUnits UnitsOf(const DialogTemplate &t) {
 POINT ClientOriginOf(HWND window) {
     const Window *w = FindWindowRecord(window);
     if (!w) return {0, 0};
-    return {static_cast<int16_t>(w->outer.left + w->insets.left),
-            static_cast<int16_t>(w->outer.top + w->insets.top)};
+    RECT insets = WindowInsets(*w);
+    return {static_cast<int16_t>(w->outer.left + insets.left),
+            static_cast<int16_t>(w->outer.top + insets.top)};
 }
 
 RECT Offset(RECT r, POINT by) {

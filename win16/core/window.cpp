@@ -15,21 +15,47 @@ int16_t Height(const RECT &r) {
     return static_cast<int16_t>(r.bottom - r.top);
 }
 
+RECT InsetsWith(const Window &w, int16_t menuLines) {
+    RECT insets = w.insets;
+    insets.top = static_cast<int16_t>(insets.top + (menuLines - 1) * w.menuLineHeight);
+    return insets;
+}
+
+// The lines the menu bar takes in a window that wide: as many as its items need at the width
+// between the frame's sides.
+int16_t MenuLinesAt(const Window &w, int16_t outerWidth) {
+    if (!w.menuLineHeight || w.menuItemWidths.empty()) return 1;
+    auto width = static_cast<int16_t>(outerWidth - w.insets.left - w.insets.right);
+    return static_cast<int16_t>(MenuBarLines(w.menuItemWidths, width).back() + 1);
+}
+
 RECT ClientRect(const Window &w) {
-    int16_t width = static_cast<int16_t>(Width(w.outer) - w.insets.left - w.insets.right);
-    int16_t height = static_cast<int16_t>(Height(w.outer) - w.insets.top - w.insets.bottom);
+    RECT insets = WindowInsets(w);
+    int16_t width = static_cast<int16_t>(Width(w.outer) - insets.left - insets.right);
+    int16_t height = static_cast<int16_t>(Height(w.outer) - insets.top - insets.bottom);
     return {0, 0, width > 0 ? width : int16_t{0}, height > 0 ? height : int16_t{0}};
 }
 
 // A window is never smaller than its frame, as Windows keeps a framed window at least its
 // minimum tracking size: the client area may be empty, and the outer size less the client
-// size is always the frame's.
-RECT AtLeastFrame(RECT outer, const RECT &insets) {
-    outer.right =
-        std::max(outer.right, static_cast<int16_t>(outer.left + insets.left + insets.right));
+// size is always the frame's, with its menu bar's lines at that width.
+RECT AtLeastFrame(RECT outer, const Window &w) {
+    const RECT &sides = w.insets;
+    int16_t narrowest = std::max(w.minimumWidth, static_cast<int16_t>(sides.left + sides.right));
+    outer.right = std::max(outer.right, static_cast<int16_t>(outer.left + narrowest));
+    RECT insets = InsetsWith(w, MenuLinesAt(w, Width(outer)));
     outer.bottom =
         std::max(outer.bottom, static_cast<int16_t>(outer.top + insets.top + insets.bottom));
     return outer;
+}
+
+// A captioned window keeps room for its caption's boxes, and for the widest item of its menu
+// bar: a bar wraps its items, but an item is never cut.
+int16_t MinimumWidth(const Window &w) {
+    int16_t frame = Host().minimumWidth(w.style, w.exStyle);
+    if (w.menuItemWidths.empty()) return frame;
+    int16_t widest = *std::max_element(w.menuItemWidths.begin(), w.menuItemWidths.end());
+    return std::max(frame, static_cast<int16_t>(w.insets.left + widest + w.insets.right));
 }
 
 // The invalid area is kept as one rectangle, the union of what was invalidated.
@@ -49,14 +75,17 @@ void InvalidateAll(Window &w, bool erase) {
 
 // A new outer rectangle or frame, from the program or from the user: WM_MOVE when the client
 // area's origin moved, WM_SIZE when its size changed.
-void ApplyFrame(HWND window, RECT outer, RECT insets, bool repaint) {
+void ApplyFrame(HWND window, RECT outer, RECT frame, bool repaint) {
     Window *w = FindWindowRecord(window);
     if (!w) return;
     RECT oldClient = ClientRect(*w);
-    bool moved = outer.left + insets.left != w->outer.left + w->insets.left ||
-                 outer.top + insets.top != w->outer.top + w->insets.top;
+    RECT oldInsets = WindowInsets(*w);
+    w->insets = frame;
+    w->menuLines = MenuLinesAt(*w, Width(outer));
+    RECT insets = WindowInsets(*w);
+    bool moved = outer.left + insets.left != w->outer.left + oldInsets.left ||
+                 outer.top + insets.top != w->outer.top + oldInsets.top;
     w->outer = outer;
-    w->insets = insets;
     RECT client = ClientRect(*w);
     bool sized = Width(client) != Width(oldClient) || Height(client) != Height(oldClient);
     UINT redraw = w->windowClass->wc.style;
@@ -71,6 +100,10 @@ void ApplyOuterRect(HWND window, RECT outer, bool repaint) {
 }
 
 } // namespace
+
+RECT WindowInsets(const Window &w) {
+    return InsetsWith(w, w.menuLines);
+}
 
 HWND NewWindowHandle() {
     CoreState &core = Core();
@@ -89,13 +122,22 @@ HWND WINAPI CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, D
     if (!handle) return 0;
     auto menu = LoadMenuTemplate(c->wc.hInstance, c->wc.lpszMenuName);
     RECT insets = Host().frameInsets(style, exStyle, menu.has_value());
-    RECT outer = AtLeastFrame(
-        {x, y, static_cast<int16_t>(x + width), static_cast<int16_t>(y + height)}, insets);
     Window w{handle, c,     c->wc.lpfnWndProc, style, exStyle, windowName ? windowName : "",
-             outer,  insets};
-    if (menu) w.menu = std::move(*menu);
-    HostWindowSpec request{style,      exStyle, w.caption.c_str(), outer, menu ? &w.menu : nullptr,
-                        c->wc.hIcon};
+             {},     insets};
+    if (menu) {
+        w.menu = std::move(*menu);
+        for (const MenuTemplateItem &item : w.menu)
+            w.menuItemWidths.push_back(Host().menuItemWidth(item.text.c_str()));
+        w.menuLineHeight =
+            static_cast<int16_t>(insets.top - Host().frameInsets(style, exStyle, false).top);
+    }
+    w.minimumWidth = MinimumWidth(w);
+    w.outer =
+        AtLeastFrame({x, y, static_cast<int16_t>(x + width), static_cast<int16_t>(y + height)}, w);
+    w.menuLines = MenuLinesAt(w, Width(w.outer));
+    HostWindowSpec request{
+        style, exStyle, w.caption.c_str(), w.outer, menu ? &w.menu : nullptr, c->wc.hIcon};
+    request.minimumWidth = w.minimumWidth;
     if (!Host().createWindow(handle, request)) return 0;
     Core().windows.emplace(handle, std::move(w));
     if (SendMessage(handle, WM_CREATE, 0, 0) == -1) {
@@ -153,8 +195,8 @@ BOOL WINAPI MoveWindow(HWND window, int16_t x, int16_t y, int16_t width, int16_t
                        BOOL repaint) {
     const Window *w = FindWindowRecord(window);
     if (!w) return FALSE;
-    RECT outer = AtLeastFrame(
-        {x, y, static_cast<int16_t>(x + width), static_cast<int16_t>(y + height)}, w->insets);
+    RECT outer =
+        AtLeastFrame({x, y, static_cast<int16_t>(x + width), static_cast<int16_t>(y + height)}, *w);
     Host().moveWindow(window, outer);
     ApplyOuterRect(window, outer, repaint);
     return TRUE;

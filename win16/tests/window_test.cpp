@@ -121,6 +121,31 @@ TEST_F(WindowTest, TheUsersMovesArriveAsMoveAndSize) {
     EXPECT_EQ(r.right, 370);
 }
 
+// A window manager that tells its frame only once the window is on the screen: the outer
+// rectangle stays, and the client area is what the new frame leaves, moved and sized.
+TEST_F(WindowTest, AFrameKnownLateKeepsTheOuterRectangle) {
+    HWND w = MakeWindow();
+    MoveWindow(w, 10, 20, 300, 100, FALSE);
+    received.clear();
+    RECT frame{3, 30, 3, 3};
+    HeadlessFrameDrawn(w, frame);
+    ASSERT_EQ(Messages(), (std::vector<UINT>{WM_MOVE, WM_SIZE}));
+    EXPECT_EQ(received[0].lParam, MAKELPARAM(13, 50));
+    EXPECT_EQ(received[1].lParam, MAKELPARAM(294, 67));
+    RECT r, client;
+    GetWindowRect(w, &r);
+    GetClientRect(w, &client);
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.top, 20);
+    EXPECT_EQ(r.right, 310);
+    EXPECT_EQ(r.bottom, 120);
+    EXPECT_EQ(client.right, 294);
+    EXPECT_EQ(client.bottom, 67);
+    received.clear();
+    HeadlessFrameDrawn(w, frame); // the same frame again changes nothing
+    EXPECT_EQ(Messages(), (std::vector<UINT>{}));
+}
+
 TEST_F(WindowTest, CloseAndMinimizeByDefault) {
     HWND w = MakeWindow();
     SetTimer(w, 1, 1000, nullptr);

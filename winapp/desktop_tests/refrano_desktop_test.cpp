@@ -153,25 +153,42 @@ TEST_F(RefranoTest, TheDefaultWidthFollowsThePixelsPerInch) {
     }
 }
 
+using Pixel = std::array<int, 3>;
+
+// What the window shows, as the X server has it: its pixels, row by row; none when the picture
+// could not be taken.
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<Pixel> pixels;
+    const Pixel &At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+Screenshot Take(const std::string &window) {
+    std::istringstream in(Tool("import -window " + window + " -depth 8 ppm:-"));
+    Screenshot shot;
+    std::string magic;
+    int most = 0;
+    in >> magic >> shot.width >> shot.height >> most;
+    in.get();
+    if (magic != "P6" || most != 255) return {};
+    shot.pixels.resize(size_t(shot.width) * size_t(shot.height));
+    for (Pixel &p : shot.pixels)
+        for (int &c : p)
+            c = static_cast<unsigned char>(in.get());
+    return shot;
+}
+
 // The window's pixels that have a colour (not a grey, which text is drawn in) and are not one of
 // the sixteen the icons are drawn in: a blur of an icon scaled by other than whole pixels.
 int BlurredIconPixels(const std::string &window) {
-    std::string ppm = Tool("import -window " + window + " -depth 8 ppm:-");
-    std::istringstream in(ppm);
-    std::string magic;
-    int width = 0, height = 0, most = 0;
-    in >> magic >> width >> height >> most;
-    in.get();
-    if (magic != "P6" || most != 255) return -1;
-    static const std::set<std::array<int, 3>> icons = {
+    Screenshot shot = Take(window);
+    if (shot.pixels.empty()) return -1;
+    static const std::set<Pixel> icons = {
         {0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {128, 128, 0},  {0, 0, 128}, {128, 0, 128},
         {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0},    {0, 255, 0}, {255, 255, 0},
         {0, 0, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
     int blurred = 0, coloured = 0;
-    for (int i = 0; i < width * height; ++i) {
-        std::array<int, 3> p{};
-        for (int &c : p)
-            c = static_cast<unsigned char>(in.get());
+    for (const Pixel &p : shot.pixels) {
         if (p[0] == p[1] && p[1] == p[2]) continue;
         ++coloured;
         if (!icons.count(p)) ++blurred;
@@ -294,6 +311,101 @@ TEST_F(RefranoTest, KeepsItsSizeWhenTheDesktopMaximizesIt) {
     EXPECT_EQ(after.y, before.y);
     EXPECT_EQ(Tool("xprop -id " + window + " _NET_WM_STATE").find("MAXIMIZED"), std::string::npos);
     EXPECT_EQ(Key("PosVentana", "ancho"), "300") << Profile();
+}
+
+// The lines of text in the menu bar at the window's top (the bar's colour down to where the
+// client area's begins), each with the columns its text takes. A mnemonic's underline, a row or
+// two below its letter, is part of its line.
+struct TextLine {
+    int top = 0, bottom = 0, left = 0, right = 0;
+};
+
+std::vector<TextLine> MenuBarTextLines(const Screenshot &shot, int &barHeight) {
+    barHeight = 0;
+    if (shot.pixels.empty()) return {};
+    const Pixel bar = shot.At(0, 0);
+    while (barHeight < shot.height && shot.At(0, barHeight) == bar)
+        ++barHeight;
+    constexpr int UnderlineGap = 2;
+    std::vector<TextLine> lines;
+    for (int y = 0; y < barHeight; ++y) {
+        int left = shot.width, right = -1;
+        for (int x = 0; x < shot.width; ++x)
+            if (shot.At(x, y)[0] < 100) left = std::min(left, x), right = std::max(right, x);
+        if (right < 0) continue;
+        if (lines.empty() || y - lines.back().bottom > UnderlineGap + 1)
+            lines.push_back({y, y, left, right});
+        TextLine &l = lines.back();
+        l = {l.top, y, std::min(l.left, left), std::max(l.right, right)};
+    }
+    return lines;
+}
+
+// One of the program's menus is on the screen: a window of the program that the window manager
+// leaves alone. (Qt names a menu a drop-down the first time it shows, a plain window after.)
+bool MenuShown(pid_t program) {
+    for (const std::string &id :
+         Lines(Tool("xdotool search --onlyvisible --pid " + std::to_string(program))))
+        if (Tool("xwininfo -id " + id).find("Override Redirect State: yes") != std::string::npos)
+            return true;
+    return false;
+}
+
+// Narrower than its two menus side by side (below the 101 pixels that once was its narrowest),
+// the window shows "Ayuda" on a second line, at the bar's right end; each menu opens by a click
+// on its line and by Alt and its letter. At its narrowest the caption has room for its three
+// buttons (window menu, minimize, close), each about as wide as the caption is high.
+TEST_F(RefranoTest, ANarrowWindowShowsItsMenuOnTwoLinesEachItemInReach) {
+    if (!HaveTool("import")) GTEST_SKIP() << "import (ImageMagick) is not installed";
+    WriteProfile("[Config]\nSecsVisible=600\n[PosVentana]\nx=200\ny=150\nancho=40\n");
+    StartShown("24");
+    std::vector<int> frame = FrameExtentsOf(window); // left, right, top, bottom
+    ASSERT_EQ(frame.size(), 4u);
+    XGeometry g = GeometryOf(window);
+    int outer = g.width + frame[0] + frame[1];
+    EXPECT_GE(outer, frame[0] + 3 * (frame[2] - frame[0]) + frame[1]);
+    EXPECT_LT(outer, 101);
+    EXPECT_TRUE(WaitUntil([&] { return Key("PosVentana", "ancho") == std::to_string(outer); }))
+        << Profile();
+    Tool("xdotool windowsize " + window + " 10 " + std::to_string(g.height));
+    Quiet();
+    EXPECT_EQ(GeometryOf(window).width, g.width) << "the desktop keeps it at its narrowest";
+
+    Tool("import -window " + window + " " + ShellWord(*scratch / "narrow.png"));
+    int barHeight = 0;
+    std::vector<TextLine> lines = MenuBarTextLines(Take(window), barHeight);
+    ASSERT_EQ(lines.size(), 2u) << "bar " << barHeight << " high; see " << *scratch / "narrow.png";
+    EXPECT_LT(lines[0].left, g.width / 4) << "Menu at the left";
+    EXPECT_GT(lines[1].right, 3 * g.width / 4) << "Ayuda at the right end";
+    EXPECT_GT(lines[1].top, lines[0].bottom);
+    EXPECT_LT(lines[1].bottom, barHeight);
+
+    // Each menu opened by a click on its line, then by Alt and its letter: the dialog that its
+    // first entry opens says which menu it was.
+    struct {
+        std::string alt;
+        const TextLine &line;
+        const char *dialog;
+    } menus[] = {{"m", lines[0], "Configuración de Refrano"}, {"a", lines[1], "Acerca de Refrano"}};
+    for (const auto &m : menus) {
+        int x = g.x + (m.line.left + m.line.right) / 2, y = g.y + (m.line.top + m.line.bottom) / 2;
+        // A click highlights no entry yet; Alt and a letter the first.
+        const std::pair<std::string, const char *> ways[] = {
+            {"mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1", "Down"},
+            {"key --clearmodifiers alt+" + m.alt, "Home"}};
+        for (const auto &[open, first] : ways) {
+            ASSERT_TRUE(Activate(window)) << Focus();
+            Tool("xdotool " + open);
+            ASSERT_TRUE(WaitUntil([this] { return MenuShown(started.front().pid); })) << open;
+            Tool(std::string("xdotool key ") + first + " Return");
+            std::string dialog;
+            auto shown = [&] { return GeometryOf(dialog = WindowNamed(m.dialog)).viewable; };
+            ASSERT_TRUE(WaitUntil(shown)) << open << ": " << m.dialog;
+            ASSERT_TRUE(Activate(dialog));
+            Tool("xdotool key Escape");
+            ASSERT_TRUE(WaitUntil([&] { return WindowNamed(m.dialog).empty(); })) << m.dialog;
+        }
+    }
 }
 
 // The about box has no minimize box; the desktop offers one all the same.

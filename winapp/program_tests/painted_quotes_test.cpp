@@ -87,3 +87,46 @@ TEST_F(PaintedQuotesTest, ResizingTheWindowRefitsItsHeight) {
 }
 
 } // namespace
+
+namespace {
+
+// A stored width narrower than the menu bar's two items side by side (Menu 48 and Ayuda 56 on
+// the headless metrics) is kept, down to the widest item between the frame's sides, and the
+// bar takes a second line above the quote.
+TEST_F(PaintedQuotesTest, ANarrowStoredWidthIsKeptWithTheMenuOnTwoLines) {
+    int16_t refran = QuoteStartingWith("En abril, aguas mil.");
+    ASSERT_NE(refran, 0);
+    struct Case {
+        int16_t stored, width;
+        std::vector<int16_t> menuLines;
+    } cases[] = {
+        {20, 2 * HeadlessBorder + 56, {0, 1}},
+        {80, 80, {0, 1}},
+        {111, 111, {0, 1}},
+        {112, 112, {0, 0}},
+    };
+    for (const Case &c : cases) {
+        StartDesktop(1000);
+        WriteIni("[Config]\nMostrarIconos=no\n[PosVentana]\nx=0\ny=0\nancho=" +
+                 std::to_string(c.stored) + "\n");
+        Launch(std::to_string(refran));
+        EXPECT_EQ(HeadlessWindowState(window).menuLines, c.menuLines) << c.stored;
+        RECT outer;
+        GetWindowRect(window, &outer);
+        EXPECT_EQ(outer.right - outer.left, c.width) << c.stored;
+        int16_t lines = static_cast<int16_t>(c.menuLines.back() + 1);
+        EXPECT_EQ(outer.bottom - outer.top - ClientHeight(window),
+                  2 * HeadlessBorder + HeadlessCaption + lines * HeadlessMenuBar)
+            << c.stored;
+        std::vector<std::string> painted = PaintedRecord(window);
+        ASSERT_FALSE(painted.empty()) << c.stored;
+        int x = 0, y = 0;
+        ASSERT_EQ(sscanf(painted.back().c_str(), "text at %d,%d", &x, &y), 2) << painted.back();
+        EXPECT_EQ(ClientHeight(window), y + 13) << "the quote fills the client area";
+        EXPECT_NE(IniBytes().find("ancho=" + std::to_string(c.width) + "\n"), std::string::npos)
+            << IniBytes();
+        HeadlessStopProgram();
+    }
+}
+
+} // namespace

@@ -49,6 +49,7 @@ bool CreateHostWindow(HWND window, const HostWindowSpec &request) {
     w.caption = request.caption;
     w.outer = request.outer;
     if (request.menu) w.menu = *request.menu;
+    w.minimumWidth = request.minimumWidth;
     w.icon = request.icon;
     return true;
 }
@@ -78,6 +79,26 @@ RECT FrameInsets(DWORD style, DWORD, bool hasMenu) {
     int16_t caption = (style & WS_CAPTION) == WS_CAPTION ? HeadlessCaption : 0;
     int16_t menu = hasMenu ? HeadlessMenuBar : 0;
     return {border, static_cast<int16_t>(border + caption + menu), border, border};
+}
+
+int16_t MinimumWidth(DWORD style, DWORD) {
+    int16_t borders = style & (WS_THICKFRAME | WS_BORDER) ? 2 * HeadlessBorder : 0;
+    if ((style & WS_CAPTION) != WS_CAPTION) return borders;
+    int16_t boxes = 0;
+    for (DWORD box : {WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX})
+        if (style & box) ++boxes;
+    return static_cast<int16_t>(borders + boxes * HeadlessCaption);
+}
+
+// A & marks the mnemonic; && is one & shown.
+int16_t MenuItemWidth(const char *text) {
+    int16_t shown = 0;
+    for (const char *c = text; *c; ++c) {
+        if (*c == '&' && c[1]) ++c;
+        ++shown;
+    }
+    return static_cast<int16_t>(shown * (HeadlessDefaultFontHeight / 2) +
+                                2 * HeadlessMenuItemMargin);
 }
 
 DWORD TickCount() {
@@ -172,6 +193,8 @@ constexpr Win16Host HeadlessHost = {
     .showWindow = ShowHostWindow,
     .moveWindow = MoveHostWindow,
     .frameInsets = FrameInsets,
+    .minimumWidth = MinimumWidth,
+    .menuItemWidth = MenuItemWidth,
     .tickCount = TickCount,
     .waitForEvents = WaitForEvents,
     .beep = Beep,
@@ -235,14 +258,30 @@ int HeadlessWaitCount() {
     return State().waits;
 }
 
+// The bar lies between the frame's sides, as the desktop's would.
 HeadlessWindow HeadlessWindowState(HWND window) {
     auto it = State().windows.find(window);
-    return it == State().windows.end() ? HeadlessWindow{} : it->second;
+    if (it == State().windows.end()) return HeadlessWindow{};
+    HeadlessWindow w = it->second;
+    std::vector<int16_t> widths;
+    for (const MenuTemplateItem &item : w.menu)
+        widths.push_back(MenuItemWidth(item.text.c_str()));
+    RECT frame = FrameInsets(w.style, w.exStyle, !w.menu.empty());
+    w.menuLines = MenuBarLines(
+        widths, static_cast<int16_t>(w.outer.right - w.outer.left - frame.left - frame.right));
+    return w;
 }
 
+// The desktop keeps the frame at least as wide as the program asked.
 void HeadlessUserMoves(HWND window, RECT outer) {
+    int16_t narrowest = State().windows[window].minimumWidth;
+    outer.right = std::max(outer.right, static_cast<int16_t>(outer.left + narrowest));
     MoveHostWindow(window, outer);
     Win16HostWindowMoved(window, outer);
+}
+
+void HeadlessFrameDrawn(HWND window, RECT insets) {
+    Win16HostFrameChanged(window, insets);
 }
 
 void HeadlessUserPressesKey(HWND window, UINT virtualKey, bool control, bool shift) {

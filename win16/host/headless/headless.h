@@ -21,10 +21,14 @@
 #include <string>
 #include <vector>
 
-// The frame of a captioned window with a sizing border and a menu bar.
+// The frame of a captioned window with a sizing border and a menu bar: each box of the caption
+// (system menu, minimize, maximize) as wide as the caption is high, each line of the menu bar
+// HeadlessMenuBar high, an item of the bar its text in the system font with
+// HeadlessMenuItemMargin on each side.
 inline constexpr int16_t HeadlessBorder = 4;
 inline constexpr int16_t HeadlessCaption = 18;
 inline constexpr int16_t HeadlessMenuBar = 18;
+inline constexpr int16_t HeadlessMenuItemMargin = 8;
 
 struct HeadlessWindow {
     bool exists = false;
@@ -37,6 +41,8 @@ struct HeadlessWindow {
     std::string caption;
     RECT outer{};
     std::vector<MenuTemplateItem> menu;
+    std::vector<int16_t> menuLines; // the line of each item of the bar, at the window's width
+    int16_t minimumWidth = 0;       // the narrowest the person can make it
     HICON icon = 0;
 };
 
@@ -67,6 +73,8 @@ int HeadlessWaitCount();                            // times the program waited 
 HeadlessWindow HeadlessWindowState(HWND window);
 // The user drags the window's frame to a new outer rectangle.
 void HeadlessUserMoves(HWND window, RECT outer);
+// The window manager says, once the window is on the screen, that it drew another frame.
+void HeadlessFrameDrawn(HWND window, RECT insets);
 // The user opens the window's menu and chooses the item with that command id, going to it
 // through its popup; an id the menu does not have is a mistake of the test, and false.
 bool HeadlessUserChoosesMenuItem(HWND window, UINT id);

@@ -67,6 +67,9 @@ struct HostWindowSpec {
     // A dialog's font, from its template, which its controls are shown in and measured by
     // (dialog units); none: the system font.
     const LOGFONT *font = nullptr;
+    // The narrowest the outer rectangle may be made, by the program or by the person; 0: no
+    // more than the frame.
+    int16_t minimumWidth = 0;
 };
 
 struct Win16Host {
@@ -77,9 +80,15 @@ struct Win16Host {
     void (*showWindow)(HWND window, HostShow how);
     // Places the window's outer rectangle, in screen coordinates.
     void (*moveWindow)(HWND window, RECT outer);
-    // How far the frame (caption, borders, menu bar) reaches in from each side of the outer
-    // rectangle to the client area, for a window of that style.
+    // How far the frame (caption, borders, one line of menu bar) reaches in from each side of
+    // the outer rectangle to the client area, for a window of that style.
     RECT (*frameInsets)(DWORD style, DWORD exStyle, bool hasMenu);
+    // The narrowest outer width a frame of that style has room for: its borders and the boxes
+    // of its caption, as Windows keeps a window at least SM_CXMIN wide.
+    int16_t (*minimumWidth)(DWORD style, DWORD exStyle);
+    // The room an item of a menu bar takes along the bar, the gap to the next item included;
+    // its text as the template has it, & before the mnemonic.
+    int16_t (*menuItemWidth)(const char *text);
     // Milliseconds since the desktop started; wraps after 49.7 days.
     DWORD (*tickCount)();
     // Blocks until input may have been posted, one of fds is readable, or the timer is due (none
@@ -139,6 +148,12 @@ struct Win16Host {
     // when it is empty. Optional: without it the clipboard stays the program's own.
     void (*setClipboardText)(std::string_view text);
 };
+
+// How a menu bar whose items take these widths (menuItemWidth) lies at that width, the client
+// area's: the line of each item, from 0. As on Windows, an item that would pass the bar's right
+// end begins a new line, unless it begins its line already; each line is as high as the
+// first, which frameInsets holds.
+std::vector<int16_t> MenuBarLines(std::span<const int16_t> itemWidths, int16_t width);
 
 // Installs the host and starts afresh: no classes, windows, timers or messages remain.
 void Win16SetHost(const Win16Host *host);

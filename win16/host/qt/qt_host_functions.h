@@ -11,6 +11,12 @@ void ShowQtWindow(HWND window, HostShow how);
 void MoveQtWindow(HWND window, RECT outer);
 RECT QtFrameInsets(DWORD style, DWORD exStyle, bool hasMenu);
 
+// qt_caption.cpp
+int16_t QtMinimumWidth(DWORD style, DWORD exStyle);
+
+// qt_menus.cpp
+int16_t QtMenuItemWidth(const char *text);
+
 // qt_event_wait.cpp
 void WaitForQtEvents(HostTimer next, std::span<const int> fds);
 

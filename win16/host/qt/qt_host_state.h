@@ -29,7 +29,7 @@ struct QtWindow {
     QWidget *client = nullptr;   // where the program's drawing shows
     QImage surface;              // the client area's pixels as the program last drew them
     RECT insets{};               // what the core was told for this window's style
-    int menuHeight = 0;
+    int menuHeight = 0;          // the bar's first line, which the insets hold
     std::vector<QLabel *> texts; // the texts on the client area, for screen readers
     bool textsShown = false;     // painted with its texts since it was last shown
     std::deque<QRect> requested; // frame geometries asked of the desktop, not yet seen
@@ -108,7 +108,10 @@ QMargins DesktopFrameExtents(bool resizable);
 // Once a window with a frame is on the screen: true when the manager drew another frame than
 // the one known for its kind, which is then the one known.
 bool LearnFrameExtents(QWidget *frame, bool resizable);
+// The height of one line of a window's menu bar, which the window's insets hold; and of the
+// whole bar, all the lines its items take at that width.
 int MenuBarHeight();
+int MenuBarHeightAt(const QMenuBar *bar, int width);
 // Before the first window: the application's style, which every widget without its own uses.
 void UseApplicationStyle();
 

@@ -1,6 +1,7 @@
 // The menu bar inside each window, and the person's way through it told to the core as it
 // happens (entered with a click on the bar or Alt, items highlighted, left with or without a
 // choice), not when the session is over, so that the program pauses while a menu stays open.
+#include "qt_host_functions.h"
 #include "qt_host_state.h"
 
 #include <QApplication>
@@ -27,9 +28,10 @@ class MenuBarStyle : public QProxyStyle {
     }
 };
 
-// A bar is never narrower than its items (the frame's minimum width), so its overflow button
-// never shows. The application's style gives that button no icon: Qt makes the button with
-// every bar and would read its icon from an image file, loading every image format plugin.
+// A bar is never narrower than its widest item (the frame's minimum width) and is as many
+// lines high as its items need, so its overflow button never shows. The application's style
+// gives that button no icon: Qt makes the button with every bar and would read its icon from
+// an image file, loading every image format plugin.
 class NoOverflowIconStyle : public QProxyStyle {
   public:
     QIcon standardIcon(StandardPixmap icon, const QStyleOption *option,
@@ -43,6 +45,7 @@ struct MenuSession {
     QMenuBar *bar = nullptr;
     bool open = false;
     QAction *highlighted = nullptr; // said last, so that it is said once
+    std::vector<int16_t> itemWidths; // of the bar's items, as the core lays them out
 };
 
 std::map<HWND, MenuSession> &Sessions() {
@@ -129,7 +132,9 @@ QMenuBar *MakeMenuBar(HWND window, QWidget *frame, const std::vector<MenuTemplat
     auto *bar = new QMenuBar(frame); // in the window: the application wants no native bar
     bar->setStyle(BarStyle());
     QAction *help = nullptr;
+    std::vector<int16_t> widths;
     for (const MenuTemplateItem &item : items) {
+        widths.push_back(QtMenuItemWidth(item.text.c_str()));
         QAction *action = nullptr;
         if (item.flags & MF_POPUP) {
             QMenu *menu = bar->addMenu(AnsiToQString(item.text));
@@ -143,11 +148,10 @@ QMenuBar *MakeMenuBar(HWND window, QWidget *frame, const std::vector<MenuTemplat
         }
         if (item.flags & MF_HELP && !help) help = action;
     }
-    // Narrower than all its items side by side, the bar would need a second row, which the
-    // window's insets do not hold.
-    frame->setMinimumWidth(bar->sizeHint().width());
+    // Qt's bar puts what follows the separator on a line of its own when the line is too
+    // short for it, as the core's layout does with the help item, the last.
     if (help) bar->insertSeparator(help);
-    Sessions()[window] = {bar, false};
+    Sessions()[window] = {bar, false, nullptr, std::move(widths)};
     QObject::connect(bar, &QMenuBar::hovered, [window](QAction *a) { Highlighted(window, a); });
     QObject::connect(bar, &QObject::destroyed, [window] { Sessions().erase(window); });
     TagWidget(bar, window);
@@ -165,32 +169,61 @@ bool MenuBarEvent(HWND window, QObject *widget, QEvent *event) {
     return false;
 }
 
-// The height Qt gives a bar of one row of text items, from the style's measures alone: the
-// insets are needed before the window's bar is built, and a bar built only to be measured
-// costs the start more than its measures.
+namespace {
+
+// An item of a bar as Qt measures it, from the style's measures alone: the insets are needed
+// before the window's bar is built, and a bar built only to be measured costs the start more
+// than its measures.
+QStyleOptionMenuItem BarItem(const QString &text) {
+    QStyleOptionMenuItem item;
+    item.menuItemType = QStyleOptionMenuItem::Normal;
+    item.checkType = QStyleOptionMenuItem::NotCheckable;
+    item.state = QStyle::State_Enabled;
+    item.text = text;
+    item.font = QApplication::font("QMenuBar");
+    item.fontMetrics = QFontMetrics(item.font);
+    item.palette = QApplication::palette("QMenuBar");
+    return item;
+}
+
+QSize BarItemSize(const QStyleOptionMenuItem &item) {
+    QSize text = item.fontMetrics.size(Qt::TextShowMnemonic, item.text);
+    return BarStyle()->sizeFromContents(QStyle::CT_MenuBarItem, &item, text, nullptr);
+}
+
+} // namespace
+
+// The height Qt gives a bar of one row of text items.
 int MenuBarHeight() {
     static int height = [] {
         QStyle *style = BarStyle();
-        QStyleOptionMenuItem item;
-        item.menuItemType = QStyleOptionMenuItem::Normal;
-        item.checkType = QStyleOptionMenuItem::NotCheckable;
-        item.state = QStyle::State_Enabled;
-        item.text = "&M";
-        item.font = QApplication::font("QMenuBar");
-        item.fontMetrics = QFontMetrics(item.font);
-        item.palette = QApplication::palette("QMenuBar");
-        QSize text = item.fontMetrics.size(Qt::TextShowMnemonic, item.text);
-        int row = style->sizeFromContents(QStyle::CT_MenuBarItem, &item, text, nullptr).height();
+        QStyleOptionMenuItem item = BarItem("&M");
+        int row = BarItemSize(item).height();
         int around = style->pixelMetric(QStyle::PM_MenuBarPanelWidth) +
                      style->pixelMetric(QStyle::PM_MenuBarVMargin);
         QStyleOptionMenuItem bar;
         bar.menuItemType = QStyleOptionMenuItem::Normal;
         bar.checkType = QStyleOptionMenuItem::NotCheckable;
         bar.palette = item.palette;
-        QSize contents(text.width(), row + 2 * around);
+        QSize contents(item.fontMetrics.size(Qt::TextShowMnemonic, item.text).width(),
+                       row + 2 * around);
         return style->sizeFromContents(QStyle::CT_MenuBar, &bar, contents, nullptr).height();
     }();
     return height;
+}
+
+// Qt begins a bar one item spacing in, and leaves one after each item.
+int16_t QtMenuItemWidth(const char *text) {
+    int spacing = BarStyle()->pixelMetric(QStyle::PM_MenuBarItemSpacing);
+    return static_cast<int16_t>(BarItemSize(BarItem(AnsiToQString(text))).width() + spacing);
+}
+
+int MenuBarHeightAt(const QMenuBar *bar, int width) {
+    for (const auto &[window, s] : Sessions())
+        if (s.bar == bar && !s.itemWidths.empty())
+            return MenuBarHeight() *
+                   (MenuBarLines(s.itemWidths, static_cast<int16_t>(width)).back() + 1);
+    return MenuBarHeight();
 }
 
 void UseApplicationStyle() {

@@ -115,9 +115,10 @@ void FitPixels(QtWindow &w) {
 
 // A hidden window keeps no pixels: it is painted in full when it shows again.
 void LayOut(QtWindow &w, QSize frame) {
-    int clientHeight = std::max(frame.height() - w.menuHeight, 0);
-    if (w.menuBar) w.menuBar->setGeometry(0, 0, frame.width(), w.menuHeight);
-    w.client->setGeometry(0, w.menuHeight, frame.width(), clientHeight);
+    int bar = w.menuBar ? MenuBarHeightAt(w.menuBar, frame.width()) : 0;
+    int clientHeight = std::max(frame.height() - bar, 0);
+    if (w.menuBar) w.menuBar->setGeometry(0, 0, frame.width(), bar);
+    w.client->setGeometry(0, bar, frame.width(), clientHeight);
     if (w.frame->isVisible()) FitPixels(w);
 }
 
@@ -281,6 +282,7 @@ QtWindow &MakeTopLevel(HWND window, const HostWindowSpec &request, QWidget *owne
     w.insets = QtFrameInsets(request.style, request.exStyle, request.menu != nullptr);
     w.style = request.style;
     w.frame = new QWidget(owner, FlagsFor(request.style, request.exStyle));
+    w.frame->setMinimumWidth(std::max(request.minimumWidth - w.insets.left - w.insets.right, 0));
     w.frame->setWindowTitle(AnsiToQString(request.caption ? request.caption : ""));
     w.frame->setWindowIcon(IconOf(request.icon));
     w.client = new QWidget(w.frame);
