@@ -117,5 +117,6 @@ bool PostToPeer(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The default handling of WM_ERASEBKGND: the class brush over the client area.
 LRESULT EraseWindowBackground(HWND window);
 void ForgetGdiState();
-void CloseInstanceFiles(); // before the records are cleared
+// The instances' module files, closed before the records are cleared.
+void CloseInstanceFiles();
 bool NameEquals(const std::string &a, LPCSTR b); // ignoring the case of A to Z

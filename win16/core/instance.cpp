@@ -55,9 +55,8 @@ const NeResource *FindInstanceResource(const InstanceImage &image, LPCSTR name, 
 // A resource of a type of the format, by number (MAKEINTRESOURCE) or by name, ignoring case:
 // its bytes in the image in memory, or read from the module file into *copy, only as long as
 // the resource is needed.
-std::optional<std::span<const uint8_t>> InstanceResource(HINSTANCE instance, LPCSTR name,
-                                                         uint16_t type,
-                                                         std::vector<uint8_t> *copy) {
+std::optional<std::span<const uint8_t>>
+InstanceResource(HINSTANCE instance, LPCSTR name, uint16_t type, std::vector<uint8_t> *copy) {
     auto it = Core().instances.find(instance);
     if (it == Core().instances.end() || !name) return std::nullopt;
     const InstanceImage &image = it->second;

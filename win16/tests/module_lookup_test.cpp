@@ -167,8 +167,8 @@ TEST_F(ModuleLookupTest, AFileChangedUnderTheInstanceIsReadAsItIsThen) {
                   },
                   true, false},
              Case{"emptied",
-                  [](const std::string &p, size_t) { ASSERT_EQ(truncate(p.c_str(), 0), 0); },
-                  false, false},
+                  [](const std::string &p, size_t) { ASSERT_EQ(truncate(p.c_str(), 0), 0); }, false,
+                  false},
              Case{"overwritten with zeros",
                   [](const std::string &p, size_t size) {
                       int fd = open(p.c_str(), O_WRONLY);
