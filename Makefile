@@ -71,6 +71,7 @@ bench: build
 	bench/refrano-large-profile
 	build/bench/profile_bench
 	bench/refrano-desktop
+	bench/refrano-desktop --user-collection
 
 # The installed programs, built without the tests, with Debian's hardening flags as its
 # packages get them (CMake reads no CPPFLAGS: they go in with the compiler's flags); DESTDIR

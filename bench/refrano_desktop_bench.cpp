@@ -2,10 +2,11 @@
 // two are run alternately, pair by pair, and each figure is the median of the pairs' ratios.
 // Start: the wall time and the processor time (user and system, all threads) from the start to
 // the first quote painted. Memory: resident memory after some minutes of 1 s show-and-hide
-// cycles, while a quote is shown and while it is hidden. Idle: processor time per second while
-// hidden, over spans of the idle time, each span a pair, and the system calls per second, against
-// a bare window whose only work once hidden is a one-second timer. Run it on an X display with a
-// window manager (bench/refrano-desktop sets one up); the system calls are counted with strace.
+// cycles, while a quote is shown and while it is hidden, over the cycles that follow. Idle:
+// processor time per second while hidden, over spans of the idle time, each span a pair, and the
+// system calls per second, against a bare window whose only work once hidden is a one-second
+// timer. Run it on an X display with a window manager (bench/refrano-desktop sets one up); the
+// system calls are counted with strace.
 //
 // Usage: refrano_desktop_bench REFRANO BARE_WINDOW [pairs] [memory-minutes] [idle-seconds]
 #include "process.h"
@@ -37,6 +38,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr char RefranoTitle[] = "¡Es tiempo de una cita!";
 constexpr char BareTitle[] = "Ventana Qt";
+constexpr int MemoryCycles = 9;
 
 struct Program {
     std::string path;
@@ -279,15 +281,22 @@ int main(int argc, char **argv) {
     pid_t yardstick = Launch(bare, "");
     WaitFor(display, bare, Shown);
     std::this_thread::sleep_for(std::chrono::duration<double>(minutes * 60));
-    // refrano holds a shown quote's pixels and gives them back when it hides: one figure each.
-    WaitFor(display, refrano, Shown);
-    double shownKb = StatusKb(cycling, "VmRSS:"), bareShownKb = StatusKb(yardstick, "VmRSS:");
-    WaitFor(display, refrano, Hidden);
-    double hiddenKb = StatusKb(cycling, "VmRSS:"), bareHiddenKb = StatusKb(yardstick, "VmRSS:");
-    printf("after %.1f min of 1 s cycles (refrano's peak %ld KB):\n", minutes,
-           StatusKb(cycling, "VmHWM:"));
-    PrintPaired("resident memory, quote shown:", "KB", {shownKb}, {bareShownKb}, 1.05);
-    PrintPaired("resident memory, quote hidden:", "KB", {hiddenKb}, {bareHiddenKb}, 1.05);
+    // refrano holds a shown quote's pixels and gives them back when it hides: a figure each,
+    // over some cycles, as the pages of the libraries that a process has mapped come and go by
+    // some hundred KB from one moment to the next.
+    std::vector<double> shownKb, bareShownKb, hiddenKb, bareHiddenKb;
+    for (int cycle = 0; cycle < MemoryCycles; ++cycle) {
+        WaitFor(display, refrano, Shown);
+        shownKb.push_back(StatusKb(cycling, "VmRSS:"));
+        bareShownKb.push_back(StatusKb(yardstick, "VmRSS:"));
+        WaitFor(display, refrano, Hidden);
+        hiddenKb.push_back(StatusKb(cycling, "VmRSS:"));
+        bareHiddenKb.push_back(StatusKb(yardstick, "VmRSS:"));
+    }
+    printf("after %.1f min of 1 s cycles, %d cycles (refrano's peak %ld KB):\n", minutes,
+           MemoryCycles, StatusKb(cycling, "VmHWM:"));
+    PrintPaired("resident memory, quote shown:", "KB", shownKb, bareShownKb, 1.05);
+    PrintPaired("resident memory, quote hidden:", "KB", hiddenKb, bareHiddenKb, 1.05);
     End(cycling);
     End(yardstick);
 

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ReadNeModuleName(image);
     HINSTANCE instance = Win16LoadInstance(image);
     if (!instance) return 0;
-    for (const NeResource &r : Core().instances[instance]) {
+    for (const NeResource &r : Core().instances[instance].resources) {
         LPCSTR name = r.id ? MAKEINTRESOURCE(r.id) : r.name.c_str();
         if (r.type == ne::MenuType) LoadMenuTemplate(instance, name);
         if (r.type == ne::DialogType) LoadDialogTemplate(instance, name);

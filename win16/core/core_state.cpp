@@ -15,6 +15,7 @@
 void Win16SetHost(const Win16Host *host) {
     ClosePeerChannels();
     ForgetGdiState();
+    CloseInstanceFiles();
     Core() = CoreState{};
     Core().host = host;
 }

@@ -54,6 +54,15 @@ struct ClipboardState {
     HANDLE text = 0;      // CF_TEXT
 };
 
+// An instance's image: bytes in memory that outlive it (an image built into the program), or a
+// module file, kept open as long as the instance is there, from which each resource is read
+// when it is used.
+struct InstanceImage {
+    std::span<const uint8_t> bytes;
+    int file = -1;
+    std::vector<NeResource> resources;
+};
+
 struct CoreState {
     const Win16Host *host = nullptr;
     std::deque<WindowClass> classes; // a deque, so that windows may point into it
@@ -63,7 +72,7 @@ struct CoreState {
     bool quitPosted = false;
     WPARAM quitCode = 0;
     std::vector<Timer> timers;
-    std::map<HINSTANCE, std::vector<NeResource>> instances;
+    std::map<HINSTANCE, InstanceImage> instances;
     HINSTANCE lastInstance = 0;
     std::map<HICON, IconPixels> icons;
     HICON lastIcon = 0;
@@ -114,4 +123,6 @@ bool PostToPeer(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The default handling of WM_ERASEBKGND: the class brush over the client area.
 LRESULT EraseWindowBackground(HWND window);
 void ForgetGdiState();
+// The instances' module files, closed before the records are cleared.
+void CloseInstanceFiles();
 bool NameEquals(const std::string &a, LPCSTR b); // ignoring the case of A to Z

@@ -5,5 +5,9 @@
 #include "ne_image.h"
 #include "program_image.h"
 
-// A resource of a type of the format, by number (MAKEINTRESOURCE) or by name, ignoring case.
-const NeResource *FindInstanceResource(HINSTANCE instance, LPCSTR name, uint16_t type);
+#include <cstddef>
+
+// An instance of the module in the open file, of size bytes: its resource table is read now,
+// each resource when it is used. The instance owns the file; it is closed at once when the
+// file holds no resource table, and 0 is returned.
+HINSTANCE Win16LoadFileInstance(int file, size_t size);

@@ -1,6 +1,7 @@
 // The program's instance: its module file, found where both programs look for it, or else the
 // image built into the program.
 #include "host.h"
+#include "instance.h"
 #include "letter_case.h"
 #include "module_search.h"
 #include "program_image.h"
@@ -14,7 +15,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -42,29 +42,29 @@ bool HoldsImage(int fd, std::span<const uint8_t> image) {
     return true;
 }
 
-enum class ModuleFile { Unreadable, SameAsBuiltIn, Read };
+enum class ModuleFile { Unreadable, SameAsBuiltIn, Other };
 
-// The whole file, when it is a regular file of a size a module can have. Opened without
-// waiting, so that a FIFO in its place cannot hold the start. A file that holds the very image
-// built into the program, as an installed or freshly built module does, is only compared: the
-// built-in bytes serve, and the program keeps no second copy of them.
-ModuleFile ReadModuleFile(const char *path, std::span<const uint8_t> builtIn,
-                          std::vector<uint8_t> *bytes) {
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return ModuleFile::Unreadable;
+// The file, when it is a regular file of a size a module can have. Opened without waiting, so
+// that a FIFO in its place cannot hold the start. A file that holds the very image built into
+// the program, as an installed or freshly built module does, is only compared and closed: the
+// built-in bytes serve, and the program keeps no second copy of them. Any other is left open in
+// *fd, of *size bytes, for its instance to read.
+ModuleFile OpenModuleFile(const char *path, std::span<const uint8_t> builtIn, int *fd,
+                          size_t *size) {
+    *fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (*fd < 0) return ModuleFile::Unreadable;
     struct stat status;
-    ModuleFile found = ModuleFile::Unreadable;
-    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= LargestModuleFile) {
-        auto size = size_t(status.st_size);
-        if (size == builtIn.size() && HoldsImage(fd, builtIn)) {
-            found = ModuleFile::SameAsBuiltIn;
-        } else if (lseek(fd, 0, SEEK_SET) == 0) {
-            bytes->resize(size);
-            if (ReadExactly(fd, bytes->data(), size)) found = ModuleFile::Read;
-        }
+    if (fstat(*fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_size > LargestModuleFile) {
+        close(*fd);
+        return ModuleFile::Unreadable;
     }
-    close(fd);
-    return found;
+    *size = size_t(status.st_size);
+    if (*size == builtIn.size() && HoldsImage(*fd, builtIn)) {
+        close(*fd);
+        return ModuleFile::SameAsBuiltIn;
+    }
+    return ModuleFile::Other;
 }
 
 // A module's file is known by its name in capitals, as DOS wrote it.
@@ -78,20 +78,19 @@ std::string ModuleFileName(const std::string &module) {
 } // namespace
 
 HINSTANCE Win16LoadProgramInstance(const char *program, std::span<const uint8_t> builtIn) {
-    // The instance reads its resources from these bytes for as long as the program runs.
-    static std::vector<uint8_t> fileImage;
     const ProgramName &name = Win16ProgramName();
     char path[PATH_MAX + 1];
     if (name.module.empty() ||
         !FindModuleFile(program, name.lowerCase.c_str(), ModuleFileName(name.module).c_str(), path,
                         sizeof path))
         return Win16LoadInstance(builtIn);
-    ModuleFile found = ReadModuleFile(path, builtIn, &fileImage);
-    if (found != ModuleFile::Unreadable) {
-        HINSTANCE instance = Win16LoadInstance(
-            found == ModuleFile::SameAsBuiltIn ? builtIn : std::span<const uint8_t>(fileImage));
-        if (instance) return instance;
-    }
+    int fd;
+    size_t size;
+    ModuleFile found = OpenModuleFile(path, builtIn, &fd, &size);
+    HINSTANCE instance = found == ModuleFile::SameAsBuiltIn ? Win16LoadInstance(builtIn)
+                         : found == ModuleFile::Other       ? Win16LoadFileInstance(fd, size)
+                                                            : 0;
+    if (instance) return instance;
     fprintf(stderr, "%s: %s no es un módulo válido; se usa la copia que el programa lleva dentro\n",
             program, path);
     return Win16LoadInstance(builtIn);
