@@ -136,6 +136,9 @@ void PrepareMap(QWidget *frame, MapWishes wishes);
 void SettleAfterMap(QWidget *frame);
 // The window manager said what frame it drew round a shown top level, by its X window.
 void FrameDrawn(unsigned long nativeWindow);
+// A shown top level is taken off the screen and mapped again, for the window manager to take it
+// anew: what it offers a window it decides as it takes it.
+void MapAgain(unsigned long nativeWindow);
 
 // A handle on the X display Qt talks to, or null when Qt does not run on X11.
 struct _XDisplay;

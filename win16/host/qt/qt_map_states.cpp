@@ -17,6 +17,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QTimer>
 #include <QWidget>
 
 #include <X11/Xatom.h>
@@ -72,7 +73,9 @@ void RemoveState(Display *display, Window window, Atom state) {
 // - It may say what frame it drew only then.
 // - GNOME's and Xfce's managers offer no minimize to a window out of their taskbar, so that a
 //   person could not hide a quote early: on such a desktop a popup that has a minimize box goes
-//   into the taskbar, now and at every later show, and gets its minimize button.
+//   into the taskbar, and gets its minimize. Xfce's manager decides what it offers only as it
+//   takes a window, so the window is mapped again at once, this one time; every later show
+//   starts in the taskbar.
 class AfterMapEvents : public QAbstractNativeEventFilter {
   public:
     std::map<unsigned long, MapWishes> shown; // each window prepared for a map
@@ -110,7 +113,7 @@ class AfterMapEvents : public QAbstractNativeEventFilter {
             !Holds(AtomList(display, window, "_NET_WM_STATE"), skip))
             return;
         minimizeNeedsTaskbar = true;
-        RemoveState(display, window, skip);
+        QTimer::singleShot(0, [window] { MapAgain(window); });
     }
 };
 
@@ -135,7 +138,10 @@ void PrepareMap(QWidget *frame, MapWishes wishes) {
         std::vector<unsigned long> states;
         if (!made) states = AtomList(display, window, "_NET_WM_STATE");
         std::vector<const char *> wanted{"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_PAGER"};
-        if (!AfterMap().minimizeNeedsTaskbar || !wishes.minimizeBox)
+        Atom skip = AtomNamed(display, "_NET_WM_STATE_SKIP_TASKBAR");
+        if (AfterMap().minimizeNeedsTaskbar && wishes.minimizeBox)
+            std::erase(states, skip);
+        else
             wanted.push_back("_NET_WM_STATE_SKIP_TASKBAR");
         for (const char *name : wanted)
             if (!Holds(states, AtomNamed(display, name))) states.push_back(AtomNamed(display, name));

@@ -393,6 +393,14 @@ void FrameDrawn(unsigned long nativeWindow) {
         if (w.frame->internalWinId() == nativeWindow) FitFrame(window, w);
 }
 
+void MapAgain(unsigned long nativeWindow) {
+    for (auto &[window, w] : QtHost().windows) {
+        if (w.frame->internalWinId() != nativeWindow || !w.frame->isVisible()) continue;
+        w.frame->hide();
+        ShowFrame(window, w, false);
+    }
+}
+
 // By then the program has had its SC_MINIMIZE: hiding or minimizing the window cleared the mark.
 [[gnu::hot]] void RestoreRefusedMinimizes() {
     for (auto &[window, w] : QtHost().windows) {
