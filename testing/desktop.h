@@ -241,22 +241,26 @@ inline const ManagerCommand &CommandOf(Manager manager) {
 }
 
 // A desktop's own processes live in namespaces of their own where the system allows them: a
-// process namespace, so that whatever the window manager or the bus starts (a file system
-// service, the accessibility bus) ends with them, and a network and a mount namespace, so that
-// what they offer by name reaches no other desktop running beside it. The X servers' sockets
-// are files, which all of them reach.
-inline const std::vector<std::string> &IsolationPrefix() {
-    static const std::vector<std::string> prefix = [] {
-        std::vector<std::string> p{"unshare",     "--pid", "--fork", "--kill-child",
-                                   "--mount-proc", "--net", "--mount"};
-        std::vector<std::string> probe = p;
-        probe.push_back("true");
-        if (!HaveTool("unshare") || RunProcess({.argv = probe}).status != 0) {
-            fprintf(stderr, "desktop: no namespaces of its own (unshare refused)\n");
-            p.clear();
-        }
-        return p;
+// network and a mount namespace, so that what they offer by name (abstract sockets) reaches no
+// other desktop running beside it, and a process namespace, so that whatever the window
+// manager or the bus starts (a file system service, the accessibility bus) ends with them. An X
+// server must see the processes of the others, whose lock files it trusts only while their
+// writers live: a Wayland compositor with its Xwayland keeps the system's process namespace.
+// The X servers' sockets are files, which all of them reach. Each ends with the test program,
+// however it ends.
+inline std::vector<std::string> IsolationPrefix(bool ownProcesses) {
+    static const bool allowed = [] {
+        bool can = HaveTool("unshare") && HaveTool("setpriv") &&
+                   RunProcess({.argv = {"unshare", "--pid", "--fork", "--mount-proc", "--net",
+                                        "--mount", "true"}})
+                           .status == 0;
+        if (!can) fprintf(stderr, "desktop: no namespaces of its own (unshare refused)\n");
+        return can;
     }();
+    std::vector<std::string> prefix{"setpriv", "--pdeathsig", "KILL", "--"};
+    if (!allowed) return HaveTool("setpriv") ? prefix : std::vector<std::string>{};
+    prefix.insert(prefix.end(), {"unshare", "--net", "--mount"});
+    if (ownProcesses) prefix.insert(prefix.end(), {"--pid", "--fork", "--kill-child", "--mount-proc"});
     return prefix;
 }
 
@@ -336,9 +340,10 @@ class Desktop : public testing::Test {
     }
 
     // A program of the desktop itself, in the desktop's namespaces.
-    static Started StartIsolated(std::vector<std::string> argv,
-                                 const std::vector<std::string> &set, const std::string &log) {
-        argv.insert(argv.begin(), IsolationPrefix().begin(), IsolationPrefix().end());
+    static Started StartIsolated(std::vector<std::string> argv, const std::vector<std::string> &set,
+                                 const std::string &log, bool ownProcesses = true) {
+        std::vector<std::string> prefix = IsolationPrefix(ownProcesses);
+        argv.insert(argv.begin(), prefix.begin(), prefix.end());
         return StartProcess({.argv = argv, .set = set}, log);
     }
 
@@ -349,6 +354,7 @@ class Desktop : public testing::Test {
         std::vector<std::string> argv{"Xvfb", "-displayfd",  "3",         "-screen",
                                       "0",    "1280x800x24", "-nolisten", "tcp"};
         argv.insert(argv.end(), serverOptions.begin(), serverOptions.end());
+        if (HaveTool("setpriv")) argv.insert(argv.begin(), {"setpriv", "--pdeathsig", "TERM", "--"});
         server = Start(argv, *scratch / "xvfb.log", fds[1]);
         close(fds[1]);
         // Xvfb writes the number, then a line feed; a pipe closed before the line feed ends it.
@@ -430,7 +436,8 @@ class Desktop : public testing::Test {
         } else {
             unsetenv("DISPLAY");
         }
-        manager = StartIsolated(command.argv, command.set, *scratch / (std::string(command.name) + ".log"));
+        manager = StartIsolated(command.argv, command.set,
+                                *scratch / (std::string(command.name) + ".log"), !command.wayland);
         bool ended = false;
         auto gone = [&ended] {
             WaitForExit(manager, 0); // an ended process is reaped, its pid gone
