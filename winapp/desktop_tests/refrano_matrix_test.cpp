@@ -70,6 +70,28 @@ struct ServerResources {
     ServerResources &operator=(const ServerResources &) = delete;
 };
 
+// The X server's account of the window's maps, unmaps, reparentings and changes of its states,
+// in order, from what xev printed: "map", "unmap", "reparent", "+_NET_WM_STATE" (written),
+// "-WM_STATE" (deleted).
+std::string EventsTold(const std::string &xev) {
+    std::string told;
+    for (const std::string &line : Lines(xev)) {
+        for (const char *kind : {"MapNotify", "UnmapNotify", "ReparentNotify"})
+            if (line.rfind(std::string(kind) + " event", 0) == 0) {
+                std::string word = kind;
+                word = word.substr(0, word.size() - 6);
+                std::transform(word.begin(), word.end(), word.begin(), ::tolower);
+                told += word + " ";
+            }
+        for (const char *state : {"(_NET_WM_STATE)", "(WM_STATE)"})
+            if (Has(line, state)) {
+                std::string name(state + 1, strlen(state) - 2);
+                told += (Has(line, "PropertyDelete") ? "-" : "+") + name + " ";
+            }
+    }
+    return told;
+}
+
 // What was seen of one show of the quote, over all the looks taken while it was on the screen.
 struct Show {
     int looks = 0;
@@ -86,6 +108,7 @@ class RefranoMatrixTest : public RefranoDesktop, public testing::WithParamInterf
     std::string other, otherFocus; // the terminal's window; the window that has the keyboard
     std::string typedPath;
     std::string program; // refrano, copied where it finds the short quotes
+    std::string told;    // the window's events during the last watch
 
     static void SetUpTestSuite() { PrepareSuite(); }
 
@@ -93,6 +116,7 @@ class RefranoMatrixTest : public RefranoDesktop, public testing::WithParamInterf
         Bring(GetParam());
         RefranoDesktop::SetUp();
         if (IsSkipped() || HasFailure()) return;
+        if (!HaveTool("xterm")) GTEST_SKIP() << "xterm is not installed";
         // Without a module beside it, the copy reads the person's own collection.
         program = *scratch / "bin/refrano";
         if (!std::filesystem::exists(program)) {
@@ -155,14 +179,22 @@ class RefranoMatrixTest : public RefranoDesktop, public testing::WithParamInterf
         bool done = WaitUntil(
             [&] {
                 if (meanwhile) meanwhile();
-                int before = events.Count("MapNotify");
+                // A look counts when the window was on the screen from its start to its end: a
+                // hide in the middle takes the states and the frame away, and a look that began
+                // before it would blame the show for that.
+                auto comings = [&] {
+                    return std::vector<int>{events.Count("MapNotify"), events.Count("UnmapNotify")};
+                };
+                std::vector<int> before = comings();
                 XGeometry g = GeometryOf(window);
                 std::vector<int> frame = FrameExtentsOf(window);
                 std::string state = StateOf(window);
                 Stacking stacking = other.empty() ? Stacking::Unlisted : StackingOf(window, other);
                 bool focused = Focus() == window, attention = AsksForAttention(window, state);
-                int after = events.Count("MapNotify");
-                if (g.viewable && before == after && after <= times) {
+                bool stillShown = GeometryOf(window).viewable;
+                std::vector<int> now = comings();
+                int after = now[0];
+                if (g.viewable && stillShown && before == now && after <= times) {
                     if (frame.size() != 4) frame = {0, 0, 0, 0};
                     Show &s = shows[after];
                     ++s.looks;
@@ -180,15 +212,19 @@ class RefranoMatrixTest : public RefranoDesktop, public testing::WithParamInterf
                 return after >= times && events.Count("UnmapNotify") > times;
             },
             60000);
+        told = EventsTold(events.xev.Output());
         EXPECT_TRUE(done) << "the quote did not come back " << times << " times in 60 s: it showed "
                           << events.Count("MapNotify") << " times and hid "
-                          << events.Count("UnmapNotify") << " times";
+                          << events.Count("UnmapNotify") << " times, and is "
+                          << (GeometryOf(window).viewable ? "shown" : "hidden") << " now, "
+                          << Tool("xprop -id " + window + " WM_STATE");
         return shows;
     }
 
     // Each show's figures, a line each, for a failure message.
-    static std::string Account(const std::vector<Show> &shows) {
+    std::string Account(const std::vector<Show> &shows) const {
         std::ostringstream out;
+        out << "the window's events: " << told << "\n";
         for (size_t i = 0; i < shows.size(); ++i) {
             const Show &s = shows[i];
             out << "show " << i << ": ";
@@ -245,25 +281,33 @@ class RefranoMatrixTest : public RefranoDesktop, public testing::WithParamInterf
     }
 
     // The text twice as tall as without environment, or with the server's Xft.dpi at 192; the
-    // place the same at every show and in the profile.
-    void ExpectTwiceAsTallInItsPlace(const std::vector<std::string> &environment, bool xftDpi) {
+    // place the same at every show and in the profile. The place is kept in the program's
+    // pixels, scale times the screen's: within the pixel or two that halving the frame's odd
+    // widths costs.
+    void ExpectTwiceAsTallInItsPlace(const std::vector<std::string> &environment, bool xftDpi,
+                                     int scale) {
         WriteProfile("[Config]\nSecsVisible=600\nSecsOculto=600\n"
                      "[PosVentana]\nx=20\ny=20\nancho=600\n");
-        StartShown();
+        ASSERT_NO_FATAL_FAILURE(StartShown());
         int usual = GeometryOf(window).height;
         Stop(started.back());
         ServerResources resources(xftDpi ? "Xft.dpi: 192" : "", *scratch / "resources");
         WriteProfile("[Config]\nSecsVisible=1\nSecsOculto=1\n"
                      "[PosVentana]\nx=20\ny=20\nancho=600\n");
-        StartShown(environment);
+        ASSERT_NO_FATAL_FAILURE(StartShown(environment));
         int twice = GeometryOf(window).height;
         std::vector<Show> shows = Watch(2);
         std::string stored = StoredPlace();
         EXPECT_GE(twice, 19 * usual / 10) << "client height " << usual << " then " << twice;
         EXPECT_LE(twice, 25 * usual / 10) << "client height " << usual << " then " << twice;
         std::string account = Account(shows);
-        for (const Show &s : shows)
-            EXPECT_EQ(PlaceOf(s), PlaceOf(shows.front())) << account;
+        const int near = 2 * (scale - 1);
+        for (size_t i = 0; i < shows.size(); ++i) {
+            EXPECT_EQ(PlaceOf(shows[i]), PlaceOf(shows.front())) << "show " << i << "\n" << account;
+            EXPECT_NEAR(shows[i].left, 20 * scale, near) << "show " << i << "\n" << account;
+            EXPECT_NEAR(shows[i].top, 20 * scale, near) << "show " << i << "\n" << account;
+            EXPECT_NEAR(shows[i].width, 600 * scale, near) << "show " << i << "\n" << account;
+        }
         EXPECT_EQ(stored, "20,20 600") << account << "\n" << Profile();
     }
 };
@@ -273,8 +317,8 @@ constexpr char ShortCycle[] = "[Config]\nSecsVisible=1\nSecsOculto=1\n";
 
 TEST_P(RefranoMatrixTest, ShowsAboveTheWindowThatHasTheKeyboard) {
     WriteProfile(std::string(ShortCycle) + "[PosVentana]\nx=200\ny=150\nancho=360\n");
-    StartTerminalWithFocus();
-    StartShown();
+    ASSERT_NO_FATAL_FAILURE(StartTerminalWithFocus());
+    ASSERT_NO_FATAL_FAILURE(StartShown());
     std::vector<Show> shows = Watch(2);
     std::string account = Account(shows);
     for (size_t i = 0; i < shows.size(); ++i) {
@@ -288,8 +332,8 @@ TEST_P(RefranoMatrixTest, ShowsAboveTheWindowThatHasTheKeyboard) {
 // the terminal, none the quote.
 TEST_P(RefranoMatrixTest, EveryKeyTypedIntoTheOtherWindowArrivesThere) {
     WriteProfile(std::string(ShortCycle) + "[PosVentana]\nx=200\ny=150\nancho=360\n");
-    StartTerminalWithFocus();
-    StartShown();
+    ASSERT_NO_FATAL_FAILURE(StartTerminalWithFocus());
+    ASSERT_NO_FATAL_FAILURE(StartShown());
     const std::string run = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string typed;
     std::vector<Show> shows = Watch(3, [&] {
@@ -309,8 +353,8 @@ TEST_P(RefranoMatrixTest, EveryKeyTypedIntoTheOtherWindowArrivesThere) {
 
 TEST_P(RefranoMatrixTest, KeepsItsPlaceOnTheScreenAndInTheProfile) {
     WriteProfile(std::string(ShortCycle) + "[PosVentana]\nx=200\ny=150\nancho=360\n");
-    StartTerminalWithFocus();
-    StartShown();
+    ASSERT_NO_FATAL_FAILURE(StartTerminalWithFocus());
+    ASSERT_NO_FATAL_FAILURE(StartShown());
     std::vector<Show> shows = Watch(2);
     std::string account = Account(shows);
     for (size_t i = 0; i < shows.size(); ++i)
@@ -322,8 +366,8 @@ TEST_P(RefranoMatrixTest, KeepsItsPlaceOnTheScreenAndInTheProfile) {
 // at its next show with its states, above the window with the keyboard.
 TEST_P(RefranoMatrixTest, KeepsItsStatesAfterAMinimizeRequest) {
     WriteProfile("[Config]\nSecsVisible=2\nSecsOculto=1\n[PosVentana]\nx=200\ny=150\nancho=360\n");
-    StartTerminalWithFocus();
-    StartShown();
+    ASSERT_NO_FATAL_FAILURE(StartTerminalWithFocus());
+    ASSERT_NO_FATAL_FAILURE(StartShown());
     Tool("xdotool windowminimize " + window);
     ExpectStatesHeldAfter("a minimize request");
 }
@@ -332,8 +376,8 @@ TEST_P(RefranoMatrixTest, KeepsItsStatesAfterAMinimizeRequest) {
 // same on these desktops. The program keeps its size, and the states hold.
 TEST_P(RefranoMatrixTest, KeepsItsStatesAfterARefusedMaximize) {
     WriteProfile("[Config]\nSecsVisible=3\nSecsOculto=1\n[PosVentana]\nx=200\ny=150\nancho=360\n");
-    StartTerminalWithFocus();
-    StartShown();
+    ASSERT_NO_FATAL_FAILURE(StartTerminalWithFocus());
+    ASSERT_NO_FATAL_FAILURE(StartShown());
     XGeometry before = GeometryOf(window);
     std::vector<int> frame = FrameExtentsOf(window);
     ASSERT_EQ(frame.size(), 4u) << "no frame extents";
@@ -353,8 +397,8 @@ TEST_P(RefranoMatrixTest, KeepsItsStatesAfterARefusedMaximize) {
 
 TEST_P(RefranoMatrixTest, NeverAsksForAttention) {
     WriteProfile(std::string(ShortCycle) + "[PosVentana]\nx=200\ny=150\nancho=360\n");
-    StartTerminalWithFocus();
-    StartShown();
+    ASSERT_NO_FATAL_FAILURE(StartTerminalWithFocus());
+    ASSERT_NO_FATAL_FAILURE(StartShown());
     std::vector<Show> shows = Watch(2);
     std::string account = Account(shows);
     for (size_t i = 0; i < shows.size(); ++i)
@@ -365,7 +409,7 @@ TEST_P(RefranoMatrixTest, NeverAsksForAttention) {
 // quote goes at once, withdrawn rather than iconified, long before its seconds are up.
 TEST_P(RefranoMatrixTest, AMinimizeRequestHidesItEarly) {
     WriteProfile("[Config]\nSecsVisible=600\nSecsOculto=600\n");
-    StartShown();
+    ASSERT_NO_FATAL_FAILURE(StartShown());
     std::string actions = Tool("xprop -id " + window + " _NET_WM_ALLOWED_ACTIONS");
     EXPECT_TRUE(Has(actions, "_NET_WM_ACTION_MINIMIZE")) << "the desktop offers no minimize: "
                                                          << actions;
@@ -379,11 +423,11 @@ TEST_P(RefranoMatrixTest, AMinimizeRequestHidesItEarly) {
 // Xft.dpi 192, as a desktop sets it for a screen of twice the usual pixels.
 TEST_P(RefranoMatrixTest, AtXftDpi192TheTextIsTwiceAsTallAndThePlaceHolds) {
     if (!HaveTool("xrdb")) GTEST_SKIP() << "xrdb is not installed";
-    ExpectTwiceAsTallInItsPlace({}, true);
+    ExpectTwiceAsTallInItsPlace({}, true, 1);
 }
 
 TEST_P(RefranoMatrixTest, AtAScaleFactorOf2TheTextIsTwiceAsTallAndThePlaceHolds) {
-    ExpectTwiceAsTallInItsPlace({"QT_SCALE_FACTOR=2"}, false);
+    ExpectTwiceAsTallInItsPlace({"QT_SCALE_FACTOR=2"}, false, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, RefranoMatrixTest,
