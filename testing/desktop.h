@@ -219,8 +219,8 @@ struct ManagerCommand {
     const char *name; // as the tests and their logs name it
     std::vector<std::string> argv;
     std::vector<std::string> set; // its own environment, besides the desktop's
-    bool sessionBus; // needs a session bus, as its desktop gives it
-    bool wayland;    // a Wayland compositor with an Xwayland of its own; else it runs on Xvfb
+    bool sessionBus;              // needs a session bus, as its desktop gives it
+    bool wayland; // a Wayland compositor with an Xwayland of its own; else it runs on Xvfb
 };
 
 inline const ManagerCommand &CommandOf(Manager manager) {
@@ -260,7 +260,8 @@ inline std::vector<std::string> IsolationPrefix(bool ownProcesses) {
     std::vector<std::string> prefix{"setpriv", "--pdeathsig", "KILL", "--"};
     if (!allowed) return HaveTool("setpriv") ? prefix : std::vector<std::string>{};
     prefix.insert(prefix.end(), {"unshare", "--net", "--mount"});
-    if (ownProcesses) prefix.insert(prefix.end(), {"--pid", "--fork", "--kill-child", "--mount-proc"});
+    if (ownProcesses)
+        prefix.insert(prefix.end(), {"--pid", "--fork", "--kill-child", "--mount-proc"});
     return prefix;
 }
 
@@ -354,7 +355,8 @@ class Desktop : public testing::Test {
         std::vector<std::string> argv{"Xvfb", "-displayfd",  "3",         "-screen",
                                       "0",    "1280x800x24", "-nolisten", "tcp"};
         argv.insert(argv.end(), serverOptions.begin(), serverOptions.end());
-        if (HaveTool("setpriv")) argv.insert(argv.begin(), {"setpriv", "--pdeathsig", "TERM", "--"});
+        if (HaveTool("setpriv"))
+            argv.insert(argv.begin(), {"setpriv", "--pdeathsig", "TERM", "--"});
         server = Start(argv, *scratch / "xvfb.log", fds[1]);
         close(fds[1]);
         // Xvfb writes the number, then a line feed; a pipe closed before the line feed ends it.
@@ -368,8 +370,8 @@ class Desktop : public testing::Test {
 
     // The user's folders, the fonts and the sanitizers' options of every program on the desktop.
     static void SetSessionEnvironment(const ManagerCommand &command) {
-        for (const char *dir : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
-                                "XDG_DATA_HOME", "HOME"}) {
+        for (const char *dir :
+             {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "HOME"}) {
             std::string path = *scratch / (std::string(command.name) + "-" + dir);
             std::filesystem::remove_all(path); // a desktop's second start begins as its first
             mkdir(path.c_str(), 0700);
@@ -391,9 +393,9 @@ class Desktop : public testing::Test {
     // The session bus, its address once it listens; empty when it does not come up.
     static std::string StartBus(const ManagerCommand &command) {
         std::string address = "unix:path=" + *scratch / (std::string(command.name) + "-bus");
-        bus = StartIsolated({"dbus-daemon", "--session", "--nofork", "--address=" + address,
-                             "--print-address"},
-                            {}, *scratch / "bus.log");
+        bus = StartIsolated(
+            {"dbus-daemon", "--session", "--nofork", "--address=" + address, "--print-address"}, {},
+            *scratch / "bus.log");
         bool up = WaitUntil([] { return bus.Output().find('\n') != std::string::npos; }, 20000);
         return up ? address : "";
     }
@@ -405,8 +407,11 @@ class Desktop : public testing::Test {
         std::string output = manager.Output();
         auto after = [&output](const std::string &said, const char *ends) {
             size_t at = output.find(said);
-            size_t end = at == std::string::npos ? at : output.find_first_of(ends, at + said.size());
-            return end == std::string::npos ? "" : output.substr(at + said.size(), end - at - said.size());
+            size_t end =
+                at == std::string::npos ? at : output.find_first_of(ends, at + said.size());
+            return end == std::string::npos
+                       ? ""
+                       : output.substr(at + said.size(), end - at - said.size());
         };
         display = after("Using public X11 display ", ", \n");
         wayland = after("Using Wayland display name '", "'");

@@ -37,8 +37,10 @@ enum class Stacking { Above, Below, Unlisted };
 // Where the window manager's stacking order puts the first window against the second; a window
 // just mapped is not in it yet.
 Stacking StackingOf(const std::string &window, const std::string &other) {
-    std::string stacking = Tool("xprop -root _NET_CLIENT_LIST_STACKING") + ",";
-    size_t at = stacking.find(WindowIdHex(window) + ","), otherAt = stacking.find(WindowIdHex(other) + ",");
+    std::string stacking = Tool("xprop -root _NET_CLIENT_LIST_STACKING");
+    stacking = stacking.substr(0, stacking.find_last_not_of(" \n") + 1) + ","; // ids end in ','
+    size_t at = stacking.find(WindowIdHex(window) + ","),
+           otherAt = stacking.find(WindowIdHex(other) + ",");
     if (at == std::string::npos || otherAt == std::string::npos) return Stacking::Unlisted;
     return at > otherAt ? Stacking::Above : Stacking::Below;
 }
@@ -95,7 +97,8 @@ std::string EventsTold(const std::string &xev) {
 // What was seen of one show of the quote, over all the looks taken while it was on the screen.
 struct Show {
     int looks = 0;
-    int left = 0, top = 0, width = 0, height = 0; // outer rectangle, client height, at the last look
+    int left = 0, top = 0, width = 0,
+        height = 0;                         // outer rectangle, client height, at the last look
     bool above = true, outOfTaskbar = true; // its states, at every look
     int underTheOther = 0; // looks that found it below the window with the keyboard
     bool focused = false, attention = false; // at some look
@@ -150,11 +153,11 @@ class RefranoMatrixTest : public RefranoDesktop, public testing::WithParamInterf
 
     // The quote window, once shown and still; environment is more of the program's.
     void StartShown(const std::vector<std::string> &environment = {}) {
-        started.push_back(StartProcess({.argv = {program, "1"}, .set = environment},
-                                       *scratch / ("refrano" + std::to_string(started.size()) +
-                                                   ".log")));
-        ASSERT_TRUE(WaitUntil([this] { return GeometryOf(window = WindowNamed(Title)).viewable; },
-                              20000))
+        started.push_back(
+            StartProcess({.argv = {program, "1"}, .set = environment},
+                         *scratch / ("refrano" + std::to_string(started.size()) + ".log")));
+        ASSERT_TRUE(
+            WaitUntil([this] { return GeometryOf(window = WindowNamed(Title)).viewable; }, 20000))
             << "the quote never showed\n"
             << started.back().Output();
         Quiet();
@@ -234,8 +237,8 @@ class RefranoMatrixTest : public RefranoDesktop, public testing::WithParamInterf
             }
             out << s.looks << " looks, at " << s.left << "," << s.top << " width " << s.width
                 << " client height " << s.height << ", ABOVE " << (s.above ? "kept" : "lost")
-                << ", SKIP_TASKBAR " << (s.outOfTaskbar ? "kept" : "lost") << ", under the terminal in "
-                << s.underTheOther << ", focus "
+                << ", SKIP_TASKBAR " << (s.outOfTaskbar ? "kept" : "lost")
+                << ", under the terminal in " << s.underTheOther << ", focus "
                 << (s.focused ? "TAKEN" : "left") << ", attention "
                 << (s.attention ? "ASKED" : "not asked") << "; last " << s.state;
         }
@@ -246,13 +249,10 @@ class RefranoMatrixTest : public RefranoDesktop, public testing::WithParamInterf
 
     // The place a show was at, as the profile keeps one: "x,y width".
     static std::string PlaceOf(const Show &s) {
-        return std::to_string(s.left) + "," + std::to_string(s.top) + " " +
-               std::to_string(s.width);
+        return std::to_string(s.left) + "," + std::to_string(s.top) + " " + std::to_string(s.width);
     }
 
-    std::string StoredPlace() {
-        return Key("x") + "," + Key("y") + " " + Key("ancho");
-    }
+    std::string StoredPlace() { return Key("x") + "," + Key("y") + " " + Key("ancho"); }
 
     std::string Key(const std::string &key) {
         std::string text = Profile();
@@ -276,7 +276,7 @@ class RefranoMatrixTest : public RefranoDesktop, public testing::WithParamInterf
                 << "show " << i << " after " << request << "\n"
                 << account;
             EXPECT_EQ(shows[i].underTheOther, 0) << "show " << i << " after " << request << "\n"
-                                               << account;
+                                                 << account;
         }
     }
 
@@ -319,7 +319,8 @@ TEST_P(RefranoMatrixTest, ShowsAboveTheWindowThatHasTheKeyboard) {
     WriteProfile(std::string(ShortCycle) + "[PosVentana]\nx=200\ny=150\nancho=360\n");
     ASSERT_NO_FATAL_FAILURE(StartTerminalWithFocus());
     ASSERT_NO_FATAL_FAILURE(StartShown());
-    std::vector<Show> shows = Watch(2);
+    // The person works in the terminal, which the desktop raises as they do: the quote stays above.
+    std::vector<Show> shows = Watch(2, [&] { Tool("xdotool windowactivate " + other); });
     std::string account = Account(shows);
     for (size_t i = 0; i < shows.size(); ++i) {
         EXPECT_TRUE(Seen(shows[i])) << account;
@@ -411,8 +412,8 @@ TEST_P(RefranoMatrixTest, AMinimizeRequestHidesItEarly) {
     WriteProfile("[Config]\nSecsVisible=600\nSecsOculto=600\n");
     ASSERT_NO_FATAL_FAILURE(StartShown());
     std::string actions = Tool("xprop -id " + window + " _NET_WM_ALLOWED_ACTIONS");
-    EXPECT_TRUE(Has(actions, "_NET_WM_ACTION_MINIMIZE")) << "the desktop offers no minimize: "
-                                                         << actions;
+    EXPECT_TRUE(Has(actions, "_NET_WM_ACTION_MINIMIZE"))
+        << "the desktop offers no minimize: " << actions;
     Tool("xdotool windowminimize " + window);
     auto iconic = [&] { return Has(Tool("xprop -id " + window + " WM_STATE"), "Iconic"); };
     EXPECT_TRUE(WaitUntil([&] { return !GeometryOf(window).viewable && !iconic(); }))
@@ -432,8 +433,7 @@ TEST_P(RefranoMatrixTest, AtAScaleFactorOf2TheTextIsTwiceAsTallAndThePlaceHolds)
 
 INSTANTIATE_TEST_SUITE_P(Desktops, RefranoMatrixTest,
                          testing::Values(Manager::Openbox, Manager::IceWM, Manager::Xfwm4,
-                                         Manager::MutterX11, Manager::KWin,
-                                         Manager::MutterWayland),
+                                         Manager::MutterX11, Manager::KWin, Manager::MutterWayland),
                          [](const testing::TestParamInfo<Manager> &info) {
                              std::string name = CommandOf(info.param).name;
                              std::replace(name.begin(), name.end(), '-', '_');
