@@ -76,20 +76,17 @@ struct ServerResources {
 // in order, from what xev printed: "map", "unmap", "reparent", "+_NET_WM_STATE" (written),
 // "-WM_STATE" (deleted).
 std::string EventsTold(const std::string &xev) {
+    static const std::pair<const char *, const char *> kinds[] = {
+        {"MapNotify event", "map"},
+        {"UnmapNotify event", "unmap"},
+        {"ReparentNotify event", "reparent"}};
     std::string told;
     for (const std::string &line : Lines(xev)) {
-        for (const char *kind : {"MapNotify", "UnmapNotify", "ReparentNotify"})
-            if (line.rfind(std::string(kind) + " event", 0) == 0) {
-                std::string word = kind;
-                word = word.substr(0, word.size() - 6);
-                std::transform(word.begin(), word.end(), word.begin(), ::tolower);
-                told += word + " ";
-            }
-        for (const char *state : {"(_NET_WM_STATE)", "(WM_STATE)"})
-            if (Has(line, state)) {
-                std::string name(state + 1, strlen(state) - 2);
-                told += (Has(line, "PropertyDelete") ? "-" : "+") + name + " ";
-            }
+        for (const auto &[printed, word] : kinds)
+            if (line.rfind(printed, 0) == 0) told += std::string(word) + " ";
+        for (const char *state : {"_NET_WM_STATE", "WM_STATE"})
+            if (Has(line, std::string("(") + state + ")"))
+                told += (Has(line, "PropertyDelete") ? "-" : "+") + std::string(state) + " ";
     }
     return told;
 }
@@ -97,10 +94,10 @@ std::string EventsTold(const std::string &xev) {
 // What was seen of one show of the quote, over all the looks taken while it was on the screen.
 struct Show {
     int looks = 0;
-    int left = 0, top = 0, width = 0,
-        height = 0;                         // outer rectangle, client height, at the last look
-    bool above = true, outOfTaskbar = true; // its states, at every look
-    int underTheOther = 0; // looks that found it below the window with the keyboard
+    // The outer rectangle's place and width, and the client's height, at the last look.
+    int left = 0, top = 0, width = 0, height = 0;
+    bool above = true, outOfTaskbar = true;  // its states, at every look
+    int underTheOther = 0;                   // looks that found it below the terminal
     bool focused = false, attention = false; // at some look
     std::string state;                       // its _NET_WM_STATE at the last look
 };
@@ -252,17 +249,9 @@ class RefranoMatrixTest : public RefranoDesktop, public testing::WithParamInterf
         return std::to_string(s.left) + "," + std::to_string(s.top) + " " + std::to_string(s.width);
     }
 
-    std::string StoredPlace() { return Key("x") + "," + Key("y") + " " + Key("ancho"); }
-
-    std::string Key(const std::string &key) {
-        std::string text = Profile();
-        size_t at = text.find("[PosVentana]");
-        if (at == std::string::npos) return "";
-        for (const std::string &line : Lines(text.substr(at + 12))) {
-            if (!line.empty() && line[0] == '[') break;
-            if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
-        }
-        return "";
+    static std::string StoredPlace() {
+        return Key("PosVentana", "x") + "," + Key("PosVentana", "y") + " " +
+               Key("PosVentana", "ancho");
     }
 
     // The window's states at every show after a person's request of its frame.
