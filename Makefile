@@ -3,8 +3,11 @@ PACKAGES := cmake g++ make file libgtest-dev libbenchmark-dev icoutils fortune-m
 	hyperfine strace pkg-config qt6-base-dev qt6-qpa-plugins libx11-dev libxcb-screensaver0-dev \
 	libxcb-res0-dev libcanberra-dev libsm-dev libice-dev xvfb openbox xdotool x11-utils \
 	x11-xserver-utils imagemagick dbus-daemon locales at-spi2-core qt6-translations-l10n \
-	desktop-file-utils fonts-dejavu-core fonts-noto-core fonts-liberation xscreensaver \
-	mate-screensaver
+	desktop-file-utils fonts-dejavu-core fonts-noto-core fonts-liberation
+# The window managers of `make test-desktops`, each started on a screen of its own, and what they
+# need to run there: a session bus, KWin's caption, Xwayland, the terminal the keys are typed into.
+DESKTOP_PACKAGES := openbox icewm xfwm4 mutter kwin-x11 kwin-style-breeze xwayland dbus-daemon \
+	xterm util-linux xscreensaver mate-screensaver
 # What building the installed programs alone needs (make install, make package).
 PACKAGE_BUILD_PACKAGES := cmake g++ make file dpkg-dev pkg-config qt6-base-dev libx11-dev \
 	libxcb-screensaver0-dev libxcb-res0-dev libcanberra-dev icoutils imagemagick fortune-mod
@@ -13,11 +16,14 @@ PREFIX ?= /usr/local
 # How long `make fuzz` runs each harness.
 FUZZ_SECONDS ?= 120
 
-.PHONY: deps package-deps install-packages configure build run test bench fuzz package-build \
-	install package clean
+.PHONY: deps desktop-deps package-deps install-packages configure build run test test-desktops \
+	bench fuzz package-build install package clean
 
 deps:
 	@$(MAKE) --no-print-directory install-packages WANTED="$(PACKAGES)"
+
+desktop-deps:
+	@$(MAKE) --no-print-directory install-packages WANTED="$(DESKTOP_PACKAGES)"
 
 package-deps:
 	@$(MAKE) --no-print-directory install-packages WANTED="$(PACKAGE_BUILD_PACKAGES)"
@@ -57,11 +63,17 @@ run: configure
 	fi
 	@echo "(Consola: build/bin/refranod [/?] [/b] [/l [c]])"
 
+# The matrix of window managers is test-desktops' own.
 test: build
-	ctest --preset default -j $(JOBS)
+	ctest --preset default -j $(JOBS) -LE desktops
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize -j $(JOBS)
-	ctest --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS) -LE desktops
+
+# refrano on each window manager of the matrix: openbox, IceWM, xfwm4, mutter on X11, kwin_x11,
+# and mutter as a Wayland compositor with its Xwayland.
+test-desktops: desktop-deps build
+	ctest --preset default -j $(JOBS) -L desktops
 
 bench: build
 	bench/refranod-vs-fortune
@@ -71,7 +83,6 @@ bench: build
 	bench/refrano-large-profile
 	build/bench/profile_bench
 	bench/refrano-desktop
-	bench/refrano-desktop --user-collection
 
 # The installed programs, built without the tests, with Debian's hardening flags as its
 # packages get them (CMake reads no CPPFLAGS: they go in with the compiler's flags); DESTDIR

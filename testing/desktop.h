@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -219,14 +220,69 @@ inline Cycles WatchCycles(const std::string &window, const std::string &focus, i
     return c;
 }
 
-// The X server and the window manager, once for all the tests of a suite. DISPLAY and the
-// user's folders point at them and at a scratch folder for every program the tests start.
-// The tests are skipped only when a tool is not installed; a desktop that does not come up
-// fails them, with what the server and the window manager said.
+// The window managers a desktop of the tests' own can have, each the real program.
+enum class Manager { Openbox, IceWM, Xfwm4, MutterX11, KWin, MutterWayland };
+
+struct ManagerCommand {
+    const char *name; // as the tests and their logs name it
+    std::vector<std::string> argv;
+    std::vector<std::string> set; // its own environment, besides the desktop's
+    bool sessionBus;              // needs a session bus, as its desktop gives it
+    bool wayland; // a Wayland compositor with an Xwayland of its own; else it runs on Xvfb
+};
+
+inline const ManagerCommand &CommandOf(Manager manager) {
+    static const ManagerCommand commands[] = {
+        {"openbox", {"openbox", "--sm-disable"}, {}, false, false},
+        {"icewm", {"icewm"}, {}, true, false},
+        {"xfwm4", {"xfwm4", "--sm-client-disable"}, {}, true, false},
+        {"mutter", {"mutter", "--x11", "--replace", "--sm-disable"}, {}, true, false},
+        // KWin draws no caption without the breeze decoration; it is a Qt program of its own.
+        {"kwin", {"kwin_x11", "--replace"}, {"QT_QPA_PLATFORM=xcb", "KDE_DEBUG=1"}, true, false},
+        {"mutter-wayland",
+         {"mutter", "--wayland", "--headless", "--virtual-monitor", "1280x800", "--sm-disable"},
+         {},
+         true,
+         true},
+    };
+    return commands[static_cast<int>(manager)];
+}
+
+// A desktop's own processes live in namespaces of their own where the system allows them: a
+// network and a mount namespace, so that what they offer by name (abstract sockets) reaches no
+// other desktop running beside it, and a process namespace, so that whatever the window
+// manager or the bus starts (a file system service, the accessibility bus) ends with them. An X
+// server must see the processes of the others, whose lock files it trusts only while their
+// writers live: a Wayland compositor with its Xwayland keeps the system's process namespace.
+// The X servers' sockets are files, which all of them reach. Each ends with the test program,
+// however it ends.
+inline std::vector<std::string> IsolationPrefix(bool ownProcesses) {
+    static const bool allowed = [] {
+        bool can = HaveTool("unshare") && HaveTool("setpriv") &&
+                   RunProcess({.argv = {"unshare", "--pid", "--fork", "--mount-proc", "--net",
+                                        "--mount", "true"}})
+                           .status == 0;
+        if (!can) fprintf(stderr, "desktop: no namespaces of its own (unshare refused)\n");
+        return can;
+    }();
+    std::vector<std::string> prefix{"setpriv", "--pdeathsig", "KILL", "--"};
+    if (!allowed) return HaveTool("setpriv") ? prefix : std::vector<std::string>{};
+    prefix.insert(prefix.end(), {"unshare", "--net", "--mount"});
+    if (ownProcesses)
+        prefix.insert(prefix.end(), {"--pid", "--fork", "--kill-child", "--mount-proc"});
+    return prefix;
+}
+
+// The X server and the window manager. DISPLAY and the user's folders point at them and at a
+// scratch folder for every program the tests start. A suite has openbox, or brings the manager
+// each test asks for. The tests are skipped only when a tool is not installed; a desktop that
+// does not come up fails them, with what the server and the window manager said.
 class Desktop : public testing::Test {
   protected:
     static inline ScratchDir *scratch = nullptr;
-    static inline Started server, manager;
+    static inline Started server, bus, manager;
+    static inline Manager running = Manager::Openbox;
+    static inline bool brought = false;
     static inline std::string missingTool;
     static inline std::string failure; // why the desktop did not come up; empty once it is up
     // More of the server's options, for a suite whose server must differ (set before set-up).
@@ -247,39 +303,68 @@ class Desktop : public testing::Test {
     }
 
     static void SetUpTestSuite() {
+        PrepareSuite();
+        Bring(Manager::Openbox);
+    }
+
+    // The tools every desktop needs, and the scratch folder.
+    static void PrepareSuite() {
         missingTool.clear();
-        for (const char *tool : {"Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "xmessage"})
+        for (const char *tool : {"Xvfb", "xdotool", "xprop", "xwininfo", "xmessage"})
             if (!HaveTool(tool)) {
                 missingTool = tool;
                 return;
             }
         scratch = new ScratchDir;
-        failure = StartDesktop();
+    }
+
+    // The desktop with that window manager, started unless it is the one running.
+    static void Bring(Manager wanted) {
+        if (!scratch || (brought && running == wanted)) return;
+        StopDesktop();
+        running = wanted;
+        brought = true;
+        const ManagerCommand &command = CommandOf(wanted);
+        missingTool = HaveTool(command.argv[0]) ? "" : command.argv[0];
+        if (command.sessionBus && !HaveTool("dbus-daemon")) missingTool = "dbus-daemon";
+        failure = missingTool.empty() ? StartDesktop(command) : "";
     }
 
     // Empty once the server runs and the window manager frames windows; else what went wrong,
-    // with what the programs said. Now and then, while other servers come and go, openbox
-    // cannot open the display that Xvfb has just announced: a new server is tried then.
-    static std::string StartDesktop() {
+    // with what the programs said. Now and then, while other servers come and go, a window
+    // manager cannot open the display that Xvfb has just announced: a new server is tried then.
+    static std::string StartDesktop(const ManagerCommand &command) {
         std::string failures;
         for (int attempt = 1; attempt <= 3; ++attempt) {
-            std::string why = StartServerAndManager();
+            std::string why = StartServerAndManager(command);
             if (why.empty()) return "";
             std::string said = why + "\n--- Xvfb said:\n" + server.Output() +
-                               "--- openbox said:\n" + manager.Output();
-            fprintf(stderr, "desktop, try %d: %s\n", attempt, said.c_str());
+                               "--- the session bus said:\n" + bus.Output() + "--- " +
+                               command.name + " said:\n" + manager.Output();
+            fprintf(stderr, "desktop %s, try %d: %s\n", command.name, attempt, said.c_str());
             failures += said;
             StopDesktop();
         }
         return failures;
     }
 
-    static std::string StartServerAndManager() {
+    // A program of the desktop itself, in the desktop's namespaces.
+    static Started StartIsolated(std::vector<std::string> argv, const std::vector<std::string> &set,
+                                 const std::string &log, bool ownProcesses = true) {
+        std::vector<std::string> prefix = IsolationPrefix(ownProcesses);
+        argv.insert(argv.begin(), prefix.begin(), prefix.end());
+        return StartProcess({.argv = argv, .set = set}, log);
+    }
+
+    // The display Xvfb announces on descriptor 3, as ":n"; empty when it announces none.
+    static std::string StartServer() {
         int fds[2];
-        if (pipe(fds) != 0) return std::string("pipe: ") + strerror(errno);
+        if (pipe(fds) != 0) return "";
         std::vector<std::string> argv{"Xvfb", "-displayfd",  "3",         "-screen",
                                       "0",    "1280x800x24", "-nolisten", "tcp"};
         argv.insert(argv.end(), serverOptions.begin(), serverOptions.end());
+        if (HaveTool("setpriv"))
+            argv.insert(argv.begin(), {"setpriv", "--pdeathsig", "TERM", "--"});
         server = Start(argv, *scratch / "xvfb.log", fds[1]);
         close(fds[1]);
         // Xvfb writes the number, then a line feed; a pipe closed before the line feed ends it.
@@ -288,16 +373,21 @@ class Desktop : public testing::Test {
         while (read(fds[0], &c, 1) == 1 && c != '\n')
             number += c;
         close(fds[0]);
-        if (number.empty()) return "Xvfb gave no display number";
-        std::string display = ":" + number;
-        setenv("DISPLAY", display.c_str(), 1);
-        for (const char *dir : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "HOME"}) {
-            std::string path = *scratch / dir;
+        return number.empty() ? "" : ":" + number;
+    }
+
+    // The user's folders, the fonts and the sanitizers' options of every program on the desktop.
+    static void SetSessionEnvironment(const ManagerCommand &command) {
+        for (const char *dir :
+             {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "HOME"}) {
+            std::string path = *scratch / (std::string(command.name) + "-" + dir);
+            std::filesystem::remove_all(path); // a desktop's second start begins as its first
             mkdir(path.c_str(), 0700);
             setenv(dir, path.c_str(), 1);
         }
-        unsetenv("SESSION_MANAGER");
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        for (const char *variable : {"SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS", "XAUTHORITY",
+                                     "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
+            unsetenv(variable);
         // Nor the machine's system bus: the person's own session, locked while the tests run,
         // would hold the quotes back.
         setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + *scratch / "no-system-bus").c_str(), 1);
@@ -309,29 +399,96 @@ class Desktop : public testing::Test {
         if (asan.find("detect_leaks=0") == std::string::npos)
             setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "detect_leaks=0").c_str(),
                    1);
-        manager = Start({"openbox", "--sm-disable"}, *scratch / "openbox.log");
-        // openbox names itself on the root window once it has taken over the root's windows; a
-        // window mapped while it starts can stay unframed for good, so the probe comes after.
+    }
+
+    // The session bus, its address once it listens; empty when it does not come up.
+    static std::string StartBus(const ManagerCommand &command) {
+        std::string address = "unix:path=" + *scratch / (std::string(command.name) + "-bus");
+        bus = StartIsolated(
+            {"dbus-daemon", "--session", "--nofork", "--address=" + address, "--print-address"}, {},
+            *scratch / "bus.log");
+        bool up = WaitUntil([] { return bus.Output().find('\n') != std::string::npos; }, 20000);
+        return up ? address : "";
+    }
+
+    // A Wayland compositor names the display of its Xwayland when it has started it, in a line
+    // "Using public X11 display :1, (using :2 for managed services)"; the key to it is a file
+    // of its own in the runtime folder.
+    static bool FindXwayland(std::string &display, std::string &wayland) {
+        std::string output = manager.Output();
+        auto after = [&output](const std::string &said, const char *ends) {
+            size_t at = output.find(said);
+            size_t end =
+                at == std::string::npos ? at : output.find_first_of(ends, at + said.size());
+            return end == std::string::npos
+                       ? ""
+                       : output.substr(at + said.size(), end - at - said.size());
+        };
+        display = after("Using public X11 display ", ", \n");
+        wayland = after("Using Wayland display name '", "'");
+        if (display.empty() || wayland.empty()) return false;
+        std::error_code error;
+        for (const auto &entry :
+             std::filesystem::directory_iterator(getenv("XDG_RUNTIME_DIR"), error))
+            if (entry.path().filename().string().rfind(".mutter-Xwaylandauth.", 0) == 0) {
+                setenv("XAUTHORITY", entry.path().c_str(), 1);
+                return true;
+            }
+        return false;
+    }
+
+    static std::string StartServerAndManager(const ManagerCommand &command) {
+        SetSessionEnvironment(command);
+        if (command.sessionBus) {
+            std::string address = StartBus(command);
+            if (address.empty()) return "the session bus did not come up";
+            setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+        }
+        std::string display, wayland;
+        if (!command.wayland) {
+            display = StartServer();
+            if (display.empty()) return "Xvfb gave no display number";
+            setenv("DISPLAY", display.c_str(), 1);
+        } else {
+            unsetenv("DISPLAY");
+        }
+        manager = StartIsolated(command.argv, command.set,
+                                *scratch / (std::string(command.name) + ".log"), !command.wayland);
         bool ended = false;
+        auto gone = [&ended] {
+            WaitForExit(manager, 0); // an ended process is reaped, its pid gone
+            return ended = manager.pid <= 0;
+        };
+        if (command.wayland) {
+            if (!WaitUntil([&] { return gone() || FindXwayland(display, wayland); }, 60000) ||
+                ended)
+                return std::string(command.name) + " started no Xwayland" +
+                       (ended ? " (it ended)" : " (it still runs)");
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+            setenv("XDG_SESSION_TYPE", "wayland", 1);
+        }
+        // A window manager names itself on the root window once it has taken over the root's
+        // windows; a window mapped while it starts can stay unframed for good, so the probe
+        // comes after.
         if (!WaitUntil(
-                [&ended] {
-                    WaitForExit(manager, 0); // an ended process is reaped, its pid gone
-                    ended = manager.pid <= 0;
-                    return ended ||
+                [&] {
+                    return gone() ||
                            Tool("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") !=
                                std::string::npos;
                 },
                 60000) ||
             ended)
-            return "openbox did not take over the screen " + display +
+            return std::string(command.name) + " did not take over the screen " + display +
                    (ended ? " (it ended)" : " (it still runs)");
-        if (!ManagerFramesWindows()) return "openbox did not frame a window on " + display;
+        if (!ManagerFramesWindows())
+            return std::string(command.name) + " did not frame a window on " + display;
         return "";
     }
 
-    // Ready once it has framed a window. Even after openbox has named itself, a window mapped
-    // in its first moments can stay unframed for good; a probe that waits too long is replaced
-    // by a new one.
+    // Ready once it has framed a window. Even after the window manager has named itself, a
+    // window mapped in its first moments can stay unframed for good; a probe that waits too
+    // long is replaced by a new one.
     static bool ManagerFramesWindows() {
         for (int attempt = 1; attempt <= 12; ++attempt) {
             std::string title = "Listo " + std::to_string(attempt);
@@ -349,13 +506,16 @@ class Desktop : public testing::Test {
     }
 
     // SIGTERM lets the server remove its socket; one still there after a while is killed, so
-    // that a manager or server stuck in its own exit cannot hold up the suite.
+    // that a server stuck in its own exit cannot hold up the suite. The window manager and the
+    // bus end at once with all they started: their namespace's first process passes SIGTERM on
+    // to a child that may ignore it.
     static void StopDesktop() {
-        for (Started *p : {&manager, &server}) {
-            if (p->pid > 0) kill(p->pid, SIGTERM);
-            WaitForExit(*p, 10000);
-            Stop(*p);
-        }
+        Stop(manager);
+        Stop(bus);
+        if (server.pid > 0) kill(server.pid, SIGTERM);
+        WaitForExit(server, 10000);
+        Stop(server);
+        brought = false;
     }
 
     static void TearDownTestSuite() {

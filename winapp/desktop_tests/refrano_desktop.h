@@ -37,6 +37,18 @@ class RefranoDesktop : public Desktop {
 
     static std::string Profile() { return ReadFileBytes(ProfilePath()); }
 
+    // A value of the settings file, empty when it is not there.
+    static std::string Key(const char *section, const char *key) {
+        std::string text = Profile(), header = std::string("[") + section + "]";
+        size_t at = text.find(header);
+        if (at == std::string::npos) return "";
+        for (const std::string &line : Lines(text.substr(at + header.size()))) {
+            if (!line.empty() && line[0] == '[') break;
+            if (line.rfind(std::string(key) + "=", 0) == 0) return line.substr(strlen(key) + 1);
+        }
+        return "";
+    }
+
     // A copy of refrano; program names another file of the same program (a copy elsewhere).
     Started &StartRefrano(const std::string &arguments = "", const std::string &program = REFRANO) {
         std::vector<std::string> argv{program};

@@ -65,17 +65,6 @@ class RefranoTest : public RefranoDesktop {
 
     // What a paste in another program gets.
     static std::string Clipboard() { return Tool(CLIPBOARD_TEXT); }
-
-    std::string Key(const char *section, const char *key) {
-        std::string text = Profile(), header = std::string("[") + section + "]";
-        size_t at = text.find(header);
-        if (at == std::string::npos) return "";
-        for (const std::string &line : Lines(text.substr(at + header.size()))) {
-            if (!line.empty() && line[0] == '[') break;
-            if (line.rfind(std::string(key) + "=", 0) == 0) return line.substr(strlen(key) + 1);
-        }
-        return "";
-    }
 };
 
 // The help answers without a display, and says what the program is in words a person reads:
