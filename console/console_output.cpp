@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <cwchar>
+#include <unistd.h>
 
 namespace {
 
@@ -16,10 +17,19 @@ constexpr unsigned char FirstPrintable = 0x20;
 constexpr unsigned char Delete = 0x7F;
 constexpr unsigned char ControlShift = 0x40;
 
+// Straight to the descriptor, not through stdio, whose buffer would be one copy and one page
+// more.
 void Write(ConsoleOutput *out, const char *bytes, size_t length) {
-    if (out->writeError != 0) return;
-    errno = 0;
-    if (fwrite(bytes, 1, length, out->stream) != length) out->writeError = errno != 0 ? errno : EIO;
+    while (out->writeError == 0 && length > 0) {
+        ssize_t written = write(out->descriptor, bytes, length);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            out->writeError = written < 0 ? errno : EIO;
+            return;
+        }
+        bytes += written;
+        length -= size_t(written);
+    }
 }
 
 void Reserve(ConsoleOutput *out, size_t length) {
@@ -237,9 +247,5 @@ void FlushConsole(ConsoleOutput *out) {
 
 int FinishConsole(ConsoleOutput *out) {
     FlushConsole(out);
-    errno = 0;
-    bool flushed = fflush(out->stream) == 0;
-    if (out->writeError == 0 && (!flushed || ferror(out->stream)))
-        out->writeError = errno != 0 ? errno : EIO;
     return out->writeError;
 }

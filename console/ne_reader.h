@@ -13,9 +13,11 @@
 #include "ne_image_reader.h"
 
 #include <cstdint>
+#include <fcntl.h>
 
 struct ResourceFile {
     NeBytes image;              // the mapped file; empty when closed
+    int descriptor = -1;        // the file, open until it is closed; -1 when closed
     uint32_t tablePosition = 0; // new-header position + resource-table offset
     uint16_t unit = 0;          // alignment unit: 1 << shift count
     // The file was cut short while it was read, and what is mapped past its new end reads as
@@ -23,10 +25,17 @@ struct ResourceFile {
     mutable bool changed = false;
 };
 
+// How the reader opens a file: only for reading, and without waiting for a writer on a FIFO.
+inline constexpr int ResourceFileFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+
 // 0: ready. 1: not a Windows executable (an alignment shift above 15 counts as not one), or
 // not a regular file (a directory fails with EISDIR). -1: open or read failed. The file is
 // closed on any non-zero result.
 int16_t OpenResourceFile(const char *path, ResourceFile *file);
+// The same for a file opened already with ResourceFileFlags, which is the file's from then on.
+int16_t MapResourceFile(int descriptor, ResourceFile *file);
+// Undoes the mapping and closes the file. A program that reads until it exits may leave both
+// to the exit.
 void CloseResourceFile(ResourceFile *file);
 
 // Every block a string number can name: 16-bit numbers, sixteen to a block.
