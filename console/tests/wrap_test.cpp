@@ -230,6 +230,25 @@ TEST(PutText, WithoutAConverterEveryCharacterOutsideAsciiIsAQuestionMark) {
     EXPECT_EQ(text, "ni?o ?!?");
 }
 
+// A text larger than the buffer goes out in pieces, sixteen bytes copied at a time: the same as
+// its characters written one at a time, in both encodings, with characters outside ASCII and
+// control characters at every place of the sixteen.
+TEST(PutText, ALongTextGoesOutAsItsCharactersOneAtATime) {
+    std::string text;
+    for (size_t i = 0; text.size() < 3 * ConsoleBufferSize; i++)
+        text += i % 7 == 0 ? '\xF1' : i % 11 == 0 ? '\x1B' : i % 13 == 0 ? '\x80' : char('a' + i % 26);
+    for (bool utf8 : {false, true}) {
+        std::string whole =
+            Capture(utf8, [&](ConsoleOutput *out) { PutText(out, text.data(), text.size()); });
+        std::string single = Capture(utf8, [&](ConsoleOutput *out) {
+            for (char c : text)
+                PutText(out, &c, 1);
+        });
+        EXPECT_GT(whole.size(), text.size());
+        EXPECT_EQ(whole, single) << (utf8 ? "UTF-8" : "code page 850");
+    }
+}
+
 // Every control character but the tab and the line feed is shown, wherever it stands in the
 // text (the text is looked at eight bytes at a time), in both encodings; the characters at
 // the edges of printable ASCII go out as they are.
