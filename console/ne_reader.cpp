@@ -145,7 +145,7 @@ int16_t IndexStringBlocks(StringBlockIndex *index, const ResourceFile *file, uin
         if (!ne::IsIntegerId(id) || ne::IdNumber(id) > LastStringBlock) continue;
         uint16_t block = ne::IdNumber(id);
         if (block >= index->blocks) index->blocks = uint16_t(block + 1);
-        index->placeOf[block] = BlockPresent | LittleEndian16(resource + ne::ResourceOffsetField);
+        index->placeOf[block] = LittleEndian16(resource + ne::ResourceOffsetField);
     }
     index->count = count;
     return 0;
@@ -156,7 +156,7 @@ int16_t IndexStringBlocks(StringBlockIndex *index, const ResourceFile *file, uin
 bool FindString(const ResourceFile *file, const StringBlockIndex &index, uint16_t number,
                 StringCursor *cursor, NeCountedString *string) {
     uint16_t block = ne::StringBlockId(number);
-    size_t position = size_t(index.placeOf[block] & ~BlockPresent) * file->unit;
+    size_t position = size_t(index.placeOf[block]) * file->unit;
     unsigned steps = number % ne::StringsPerBlock;
     if (cursor != nullptr && cursor->at != 0 && ne::StringBlockId(cursor->number) == block &&
         cursor->number <= number) {
@@ -203,7 +203,7 @@ void CopyStringEnds(const ResourceFile *file, const StringBlockIndex &index, uin
     }
     const uint8_t *bytes = file->image.data();
     const size_t size = file->image.size();
-    size_t at = size_t(index.placeOf[block] & ~BlockPresent) * file->unit;
+    size_t at = size_t(index.placeOf[block]) * file->unit;
     unsigned k = 0;
     for (; k < ne::StringsPerBlock && at < size; k++) {
         size_t length = bytes[at];

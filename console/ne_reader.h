@@ -43,14 +43,15 @@ inline constexpr uint16_t LastStringBlock = ne::StringBlockId(UINT16_MAX);
 
 // The string blocks by number, each with its place in the file. It has room for every block, so
 // that building it needs no allocator, and only the slots up to the highest block of the file are
-// written: the viewer keeps one in static storage, where the rest is never touched.
+// written: the viewer keeps one in static storage, where the rest is never touched. Slots of 16
+// bits: those of every block of a collection, up to the count entry's, lie in 4 KB.
 struct StringBlockIndex {
     int16_t count = 0;   // resources of the type
     uint16_t blocks = 0; // slots in use: the highest numbered block + 1; 0 when empty
-    // BlockPresent with the block's offset in alignment units, or 0 for no block.
-    uint32_t placeOf[LastStringBlock + 1] = {};
+    // The block's offset in alignment units, or 0 for no block: a block at the very start of the
+    // file would be its DOS header, and is taken for none.
+    uint16_t placeOf[LastStringBlock + 1] = {};
 };
-inline constexpr uint32_t BlockPresent = 1u << 16;
 
 // 0: built, for a type of the format (ne::StringType). 1: no resources of this type. 2: more
 // resources than 16 signed bits number, which the index does not take. -1: the table runs past
