@@ -18,12 +18,18 @@ namespace {
 // file cut short under the reader. The pages from the faulting one to the end become zeros and
 // the fault is noted; the read that met it then fails. Any other SIGBUS goes to the handling
 // there was before, as if this one had never been.
-constinit const uint8_t *volatile ImageBeingRead = nullptr;
-constinit volatile size_t SizeBeingRead = 0;
-constinit volatile sig_atomic_t FaultInRead = 0;
-constinit size_t PageSize = 0;
-constinit bool HandlingFaults = false;
-struct sigaction FaultsBefore;
+//
+// In .data, not .bss: there they share the page of the words that the program's start writes
+// already, where the viewer's larger statics would leave them a page of their own, one fault
+// more for every quote.
+#define FAULT_STATE [[gnu::section(".data")]] constinit
+FAULT_STATE const uint8_t *volatile ImageBeingRead = nullptr;
+FAULT_STATE volatile size_t SizeBeingRead = 0;
+FAULT_STATE volatile sig_atomic_t FaultInRead = 0;
+FAULT_STATE size_t PageSize = 0;
+FAULT_STATE bool HandlingFaults = false;
+FAULT_STATE struct sigaction FaultsBefore = {};
+#undef FAULT_STATE
 
 void OnBusError(int signal, siginfo_t *info, void *) {
     int cause = errno;
