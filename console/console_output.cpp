@@ -163,6 +163,25 @@ char *PutStop(char *to, unsigned char byte) {
     return to + character.length;
 }
 
+// Copies fewer than sixteen bytes in at most two moves of a power of two, overlapping.
+void CopyFew(char *to, const char *from, size_t count) {
+    auto copy = [&](auto word) {
+        memcpy(&word, from, sizeof word);
+        memcpy(to, &word, sizeof word);
+        memcpy(&word, from + count - sizeof word, sizeof word);
+        memcpy(to + count - sizeof word, &word, sizeof word);
+    };
+    if (count >= 8) {
+        copy(uint64_t());
+    } else if (count >= 4) {
+        copy(uint32_t());
+    } else if (count >= 2) {
+        copy(uint16_t());
+    } else if (count == 1) {
+        *to = *from;
+    }
+}
+
 // Each byte of the text becomes at most three in the buffer, and the runs are stored sixteen
 // bytes at a time, whole: so much room is made before a piece of the text is copied.
 constexpr size_t KnownTextPiece = (ConsoleBufferSize - sizeof(Bytes16)) / MaxUtf8Length;
@@ -185,6 +204,15 @@ void PutKnownText(ConsoleOutput *out, const char *text, size_t length) {
             to += stop;
             text += stop;
             if (stop < sizeof bytes) to = PutStop(to, static_cast<unsigned char>(*text++));
+        }
+        // The last bytes, fewer than sixteen: where the sixteen that end the piece hold no stop,
+        // they are copied in two overlapping moves, not byte by byte.
+        size_t rest = size_t(pieceEnd - text);
+        if (piece >= sizeof(Bytes16) && FirstStop(pieceEnd - sizeof(Bytes16), highBytesPass) ==
+                                            sizeof(Bytes16)) {
+            CopyFew(to, text, rest);
+            to += rest;
+            text = pieceEnd;
         }
         for (; text < pieceEnd; text++) {
             unsigned char byte = static_cast<unsigned char>(*text);

@@ -249,6 +249,31 @@ TEST(PutText, ALongTextGoesOutAsItsCharactersOneAtATime) {
     }
 }
 
+// The last bytes of a text, fewer than sixteen after its runs of sixteen, whatever their number,
+// after a run that went out whole or one that stopped.
+TEST(PutText, ATextsLastBytesGoOutWhateverTheirNumber) {
+    for (bool utf8 : {false, true}) {
+        for (size_t length = 16; length < 48; length++) {
+            for (char first : {'a', '\xF1', '\x1B'}) {
+                std::string text(length, ' ');
+                for (size_t i = 0; i < length; i++)
+                    text[i] = char('a' + i % 26);
+                text[0] = first;
+                std::string single = Capture(utf8, [&](ConsoleOutput *out) {
+                    for (char c : text)
+                        PutText(out, &c, 1);
+                });
+                EXPECT_EQ(Capture(utf8,
+                                  [&](ConsoleOutput *out) {
+                                      PutText(out, text.data(), text.size());
+                                  }),
+                          single)
+                    << length << " " << int(first);
+            }
+        }
+    }
+}
+
 // Every control character but the tab and the line feed is shown, wherever it stands in the
 // text (the text is looked at eight bytes at a time), in both encodings; the characters at
 // the edges of printable ASCII go out as they are.
