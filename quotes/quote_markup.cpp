@@ -47,6 +47,6 @@ QuoteCategory ParseQuoteMarkup(char *buffer, int16_t size, const char *replaceme
     QuoteCategory category = StripCategorySuffix(buffer, length);
     const Abbreviation *expanded = ExpandCode(buffer, size, length);
     if (expanded == &ExamAnswer) category = ExamCategory;
-    if (replacement != nullptr) ReplaceAll(buffer, size, AuthorMarker, replacement);
+    if (replacement != nullptr) ReplaceAllInText(buffer, length, size, AuthorMarker, replacement);
     return category;
 }
