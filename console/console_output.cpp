@@ -295,7 +295,22 @@ void PutText(ConsoleOutput *out, const char *text, size_t length) {
 }
 
 bool OneColumnEach(const ConsoleOutput *out, const char *text, size_t length) {
-    return PassingLength(text, length, HighBytesOneColumn(out)) == length;
+    bool highBytesPass = HighBytesOneColumn(out);
+    if (length < sizeof(Bytes16)) return PassingLength(text, length, highBytesPass) == length;
+    // Only whether any byte stops: the stops of every sixteen are gathered, and looked at once;
+    // the last sixteen too, over some that were looked at already.
+    Bytes16 stops = {};
+    for (size_t i = 0; length - i > sizeof(Bytes16); i += sizeof(Bytes16)) {
+        Bytes16 bytes;
+        memcpy(&bytes, text + i, sizeof bytes);
+        stops |= StopsIn(bytes, highBytesPass);
+    }
+    Bytes16 last;
+    memcpy(&last, text + length - sizeof last, sizeof last);
+    stops |= StopsIn(last, highBytesPass);
+    uint64_t halves[2];
+    memcpy(halves, &stops, sizeof halves);
+    return (halves[0] | halves[1]) == 0;
 }
 
 size_t TextColumns(ConsoleOutput *out, const char *text, size_t length) {

@@ -274,6 +274,29 @@ TEST(PutText, ATextsLastBytesGoOutWhateverTheirNumber) {
     }
 }
 
+// One control character anywhere in a text of any length makes it no longer one column a byte,
+// in every terminal; a character outside ASCII does so only where the converter may widen it.
+TEST(OneColumnEach, AnyByteShownOtherwiseIsFoundWhereverItStands) {
+    const TerminalCharset charsets[] = {TerminalCharset::CodePage850, TerminalCharset::Utf8,
+                                        TerminalCharset::Converted};
+    for (TerminalCharset charset : charsets) {
+        ConsoleOutput out = {.charset = charset};
+        for (size_t length = 1; length <= 40; length++) {
+            std::string text(length, 'a');
+            EXPECT_TRUE(OneColumnEach(&out, text.data(), length)) << length;
+            for (size_t at = 0; at < length; at++) {
+                for (char byte : {'\x1B', '\xF1'}) {
+                    std::string with = text;
+                    with[at] = byte;
+                    bool wide = byte == '\x1B' || charset == TerminalCharset::Converted;
+                    EXPECT_EQ(OneColumnEach(&out, with.data(), length), !wide)
+                        << int(charset) << " " << length << " " << at << " " << int(byte);
+                }
+            }
+        }
+    }
+}
+
 // Every control character but the tab and the line feed is shown, wherever it stands in the
 // text (the text is looked at eight bytes at a time), in both encodings; the characters at
 // the edges of printable ASCII go out as they are.
