@@ -7,8 +7,8 @@
 #include <array>
 #include <bit>
 #include <cerrno>
-#include <cstring>
 #include <cstddef>
+#include <cstring>
 #include <cwchar>
 #include <unistd.h>
 

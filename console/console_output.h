@@ -28,7 +28,7 @@ struct ConvertedCharacter {
 
 struct ConsoleOutput {
     // Every field starts as zero bytes, so that a static record needs no clearing at the start.
-    int descriptor = 0; // where the text is written; set before anything is
+    int descriptor = 0; // where the text is written: set before the first write
     // Beside the descriptor, which is set at the start: the first look at the count then faults
     // in no page of its own.
     size_t used = 0;
