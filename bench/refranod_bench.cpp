@@ -33,7 +33,7 @@ void ListWholeCollection(benchmark::State &state) {
         LoadStringBlockIndex(&index, &file, ne::StringType) != 0) {
         state.SkipWithError("REFRANO.EXE cannot be read");
     } else {
-        static ConsoleOutput out = {.stream = sink, .charset = TerminalCharset::Utf8};
+        static ConsoleOutput out = {.descriptor = fileno(sink), .charset = TerminalCharset::Utf8};
         for (auto _ : state) {
             ListAllQuotes(&file, index, "%", &out);
             FlushConsole(&out);
@@ -58,7 +58,7 @@ void RunOptions(benchmark::State &state, std::vector<const char *> args) {
         LoadStringBlockIndex(&index, &file, ne::StringType) != 0) {
         state.SkipWithError("REFRANO.EXE cannot be read, or the options are refused");
     } else {
-        static ConsoleOutput out = {.stream = sink, .charset = TerminalCharset::Utf8};
+        static ConsoleOutput out = {.descriptor = fileno(sink), .charset = TerminalCharset::Utf8};
         for (auto _ : state) {
             if (RunConsoleOptions(&file, index, options, &out) != 0) {
                 state.SkipWithError("nothing shown");

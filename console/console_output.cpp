@@ -4,10 +4,13 @@
 #include "code_page_1252.h"
 #include "code_page_850.h"
 
+#include <array>
 #include <bit>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <cwchar>
+#include <unistd.h>
 
 namespace {
 
@@ -16,10 +19,19 @@ constexpr unsigned char FirstPrintable = 0x20;
 constexpr unsigned char Delete = 0x7F;
 constexpr unsigned char ControlShift = 0x40;
 
+// Straight to the descriptor, not through stdio, whose buffer would be one copy and one page
+// more.
 void Write(ConsoleOutput *out, const char *bytes, size_t length) {
-    if (out->writeError != 0) return;
-    errno = 0;
-    if (fwrite(bytes, 1, length, out->stream) != length) out->writeError = errno != 0 ? errno : EIO;
+    while (out->writeError == 0 && length > 0) {
+        ssize_t written = write(out->descriptor, bytes, length);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            out->writeError = written < 0 ? errno : EIO;
+            return;
+        }
+        bytes += written;
+        length -= size_t(written);
+    }
 }
 
 void Reserve(ConsoleOutput *out, size_t length) {
@@ -28,7 +40,7 @@ void Reserve(ConsoleOutput *out, size_t length) {
 
 // A byte that 1252 leaves undefined is shown as the replacement character: as its C1 control,
 // a terminal could take it for the start of a command.
-char16_t ShownCharacter(unsigned char byte) {
+constexpr char16_t ShownCharacter(unsigned char byte) {
     return IsDefinedAnsi(byte) ? AnsiCharacter(byte) : u'\uFFFD';
 }
 
@@ -118,6 +130,102 @@ size_t PassingLength(const char *text, size_t length, bool highBytesPass) {
     return last + FirstStop(text + last, highBytesPass);
 }
 
+// A Windows-1252 character outside ASCII as UTF-8, by table.
+struct Utf8Character {
+    uint8_t length;
+    char bytes[MaxUtf8Length];
+};
+constexpr std::array<Utf8Character, 128> Utf8Of1252 = [] {
+    std::array<Utf8Character, 128> table{};
+    for (unsigned byte = FirstNonAscii; byte <= 0xFF; byte++) {
+        char16_t c = ShownCharacter(static_cast<unsigned char>(byte));
+        Utf8Character &character = table[byte - FirstNonAscii];
+        if (c < 0x800) {
+            character = {2, {char(0xC0 | c >> 6), char(0x80 | (c & 0x3F))}};
+        } else {
+            character = {3, {char(0xE0 | c >> 12), char(0x80 | (c >> 6 & 0x3F)),
+                             char(0x80 | (c & 0x3F))}};
+        }
+    }
+    return table;
+}();
+
+// A byte that stops a run, as the terminal is given it: a control character shown, or, in
+// UTF-8, a character outside ASCII.
+char *PutStop(char *to, unsigned char byte) {
+    if (byte < FirstNonAscii) {
+        to[0] = '^';
+        to[1] = char(byte ^ ControlShift);
+        return to + ControlColumns;
+    }
+    const Utf8Character &character = Utf8Of1252[byte - FirstNonAscii];
+    memcpy(to, character.bytes, MaxUtf8Length);
+    return to + character.length;
+}
+
+// Copies fewer than sixteen bytes in at most two moves of a power of two, overlapping.
+void CopyFew(char *to, const char *from, size_t count) {
+    auto copy = [&](auto word) {
+        memcpy(&word, from, sizeof word);
+        memcpy(to, &word, sizeof word);
+        memcpy(&word, from + count - sizeof word, sizeof word);
+        memcpy(to + count - sizeof word, &word, sizeof word);
+    };
+    if (count >= 8) {
+        copy(uint64_t());
+    } else if (count >= 4) {
+        copy(uint32_t());
+    } else if (count >= 2) {
+        copy(uint16_t());
+    } else if (count == 1) {
+        *to = *from;
+    }
+}
+
+// Each byte of the text becomes at most three in the buffer, and the runs are stored sixteen
+// bytes at a time, whole: so much room is made before a piece of the text is copied.
+constexpr size_t KnownTextPiece = (ConsoleBufferSize - sizeof(Bytes16)) / MaxUtf8Length;
+
+// Text for a terminal whose characters are known without the converter, straight into the
+// buffer: sixteen bytes are copied together and looked at together, and where one of them
+// stops the run, the copy goes on from it, over what was stored past it.
+void PutKnownText(ConsoleOutput *out, const char *text, size_t length) {
+    const bool highBytesPass = out->charset == TerminalCharset::CodePage850;
+    for (const char *end = text + length; text < end;) {
+        size_t piece = size_t(end - text) < KnownTextPiece ? size_t(end - text) : KnownTextPiece;
+        Reserve(out, piece * MaxUtf8Length + sizeof(Bytes16));
+        char *to = out->buffer + out->used;
+        const char *pieceEnd = text + piece;
+        while (pieceEnd - text >= std::ptrdiff_t(sizeof(Bytes16))) {
+            Bytes16 bytes;
+            memcpy(&bytes, text, sizeof bytes);
+            memcpy(to, &bytes, sizeof bytes);
+            size_t stop = FirstStop(text, highBytesPass);
+            to += stop;
+            text += stop;
+            if (stop < sizeof bytes) to = PutStop(to, static_cast<unsigned char>(*text++));
+        }
+        // The last bytes, fewer than sixteen: where the sixteen that end the piece hold no stop,
+        // they are copied in two overlapping moves, not byte by byte.
+        size_t rest = size_t(pieceEnd - text);
+        if (piece >= sizeof(Bytes16) && FirstStop(pieceEnd - sizeof(Bytes16), highBytesPass) ==
+                                            sizeof(Bytes16)) {
+            CopyFew(to, text, rest);
+            to += rest;
+            text = pieceEnd;
+        }
+        for (; text < pieceEnd; text++) {
+            unsigned char byte = static_cast<unsigned char>(*text);
+            if (Stops(byte, highBytesPass)) {
+                to = PutStop(to, byte);
+            } else {
+                *to++ = char(byte);
+            }
+        }
+        out->used = size_t(to - out->buffer);
+    }
+}
+
 void PutControl(ConsoleOutput *out, unsigned char byte) {
     const char shown[ControlColumns] = {'^', char(byte ^ ControlShift)};
     PutRaw(out, shown, sizeof shown);
@@ -168,11 +276,13 @@ void PutRaw(ConsoleOutput *out, const char *bytes, size_t length) {
 }
 
 void PutText(ConsoleOutput *out, const char *text, size_t length) {
-    // What goes out as it is goes in runs, so a long plain text costs few copies. Code page 850
-    // is the text's own.
-    bool highBytesPass = out->charset == TerminalCharset::CodePage850;
+    if (out->charset != TerminalCharset::Converted) {
+        PutKnownText(out, text, length);
+        return;
+    }
+    // What goes out as it is goes in runs, so a long plain text costs few copies.
     for (size_t start = 0, i = 0; start < length; start = ++i) {
-        i += PassingLength(text + i, length - i, highBytesPass);
+        i += PassingLength(text + i, length - i, false);
         PutRaw(out, text + start, i - start);
         if (i == length) break;
         unsigned char byte = static_cast<unsigned char>(text[i]);
@@ -185,7 +295,22 @@ void PutText(ConsoleOutput *out, const char *text, size_t length) {
 }
 
 bool OneColumnEach(const ConsoleOutput *out, const char *text, size_t length) {
-    return PassingLength(text, length, HighBytesOneColumn(out)) == length;
+    bool highBytesPass = HighBytesOneColumn(out);
+    if (length < sizeof(Bytes16)) return PassingLength(text, length, highBytesPass) == length;
+    // Only whether any byte stops: the stops of every sixteen are gathered, and looked at once;
+    // the last sixteen too, over some that were looked at already.
+    Bytes16 stops = {};
+    for (size_t i = 0; length - i > sizeof(Bytes16); i += sizeof(Bytes16)) {
+        Bytes16 bytes;
+        memcpy(&bytes, text + i, sizeof bytes);
+        stops |= StopsIn(bytes, highBytesPass);
+    }
+    Bytes16 last;
+    memcpy(&last, text + length - sizeof last, sizeof last);
+    stops |= StopsIn(last, highBytesPass);
+    uint64_t halves[2];
+    memcpy(halves, &stops, sizeof halves);
+    return (halves[0] | halves[1]) == 0;
 }
 
 size_t TextColumns(ConsoleOutput *out, const char *text, size_t length) {
@@ -237,9 +362,5 @@ void FlushConsole(ConsoleOutput *out) {
 
 int FinishConsole(ConsoleOutput *out) {
     FlushConsole(out);
-    errno = 0;
-    bool flushed = fflush(out->stream) == 0;
-    if (out->writeError == 0 && (!flushed || ferror(out->stream)))
-        out->writeError = errno != 0 ? errno : EIO;
     return out->writeError;
 }

@@ -1,4 +1,4 @@
-// Where the viewer's text goes: standard output, or a test's stream, through one buffer, so
+// Where the viewer's text goes: standard output, or a test's file, through one buffer, so
 // that a whole list costs a few writes however many pieces it is made of. The terminal's
 // character set decides what the quotes' characters and the box's become.
 #pragma once
@@ -28,9 +28,9 @@ struct ConvertedCharacter {
 
 struct ConsoleOutput {
     // Every field starts as zero bytes, so that a static record needs no clearing at the start.
-    FILE *stream = nullptr;
-    // Beside the stream, which is set at the start: the first look at the count then faults in
-    // no page of its own.
+    int descriptor = 0; // where the text is written: set before the first write
+    // Beside the descriptor, which is set at the start: the first look at the count then faults
+    // in no page of its own.
     size_t used = 0;
     int writeError = 0; // errno of the first write that failed; 0 while everything went out
     TerminalCharset charset = TerminalCharset::CodePage850;
@@ -64,9 +64,8 @@ void PutGlyph(ConsoleOutput *out, char glyph);
 void PutColour(ConsoleOutput *out, const char *sequence);
 // Bytes already in the terminal's character set.
 void PutRaw(ConsoleOutput *out, const char *bytes, size_t length);
-// Hands what the buffer holds to the stream. After a write that failed nothing more goes out:
-// what follows would only be missing from an output cut short already.
+// Writes what the buffer holds. After a write that failed nothing more goes out: what follows
+// would only be missing from an output cut short already.
 void FlushConsole(ConsoleOutput *out);
-// Flushes the buffer and the stream, to which others may have written too. Gives the cause of
-// the first write that failed, or 0.
+// Flushes the buffer. Gives the cause of the first write that failed, or 0.
 int FinishConsole(ConsoleOutput *out);

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/auxv.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,12 +18,18 @@ namespace {
 // file cut short under the reader. The pages from the faulting one to the end become zeros and
 // the fault is noted; the read that met it then fails. Any other SIGBUS goes to the handling
 // there was before, as if this one had never been.
-constinit const uint8_t *volatile ImageBeingRead = nullptr;
-constinit volatile size_t SizeBeingRead = 0;
-constinit volatile sig_atomic_t FaultInRead = 0;
-constinit size_t PageSize = 0;
-constinit bool HandlingFaults = false;
-struct sigaction FaultsBefore;
+//
+// In .data, not .bss: there they share the page of the words that the program's start writes
+// already, where the viewer's larger statics would leave them a page of their own, one fault
+// more for every quote.
+#define FAULT_STATE [[gnu::section(".data")]] constinit
+FAULT_STATE const uint8_t *volatile ImageBeingRead = nullptr;
+FAULT_STATE volatile size_t SizeBeingRead = 0;
+FAULT_STATE volatile sig_atomic_t FaultInRead = 0;
+FAULT_STATE size_t PageSize = 0;
+FAULT_STATE bool HandlingFaults = false;
+FAULT_STATE struct sigaction FaultsBefore = {};
+#undef FAULT_STATE
 
 void OnBusError(int signal, siginfo_t *info, void *) {
     int cause = errno;
@@ -49,7 +56,7 @@ void OnBusError(int signal, siginfo_t *info, void *) {
 void HandleFaults() {
     // Written before anything here is read: the page of these statics then comes in once, as
     // the process's own, not first as the shared page of zeros.
-    PageSize = size_t(getpagesize());
+    PageSize = size_t(getauxval(AT_PAGESZ));
     std::atomic_signal_fence(std::memory_order_seq_cst);
     if (HandlingFaults) return;
     struct sigaction action = {};
@@ -89,39 +96,31 @@ int16_t CodeOf(NeCheck check) {
 }
 
 // Only a regular file has a size to map; a pipe or a device would block or never end. The
-// open itself does not wait for a writer on a FIFO.
-int16_t MapFile(const char *path, NeBytes *image) {
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return -1;
+// file's own empty path, not fstat: the C library's fstat hands the kernel an empty path of its
+// own, whose page of the library a quote would fault in for that alone.
+int16_t MapFile(int descriptor, NeBytes *image) {
     struct stat status;
-    int16_t result = 0;
-    if (fstat(fd, &status) != 0) {
-        result = -1;
-    } else if (S_ISDIR(status.st_mode)) {
+    if (fstatat(descriptor, "", &status, AT_EMPTY_PATH) != 0) return -1;
+    if (S_ISDIR(status.st_mode)) {
         errno = EISDIR;
-        result = -1;
-    } else if (!S_ISREG(status.st_mode)) {
-        result = 1;
-    } else if (status.st_size > 0) {
-        void *bytes = mmap(nullptr, size_t(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        if (bytes == MAP_FAILED) {
-            result = -1;
-        } else {
-            *image = NeBytes(static_cast<const uint8_t *>(bytes), size_t(status.st_size));
-        }
+        return -1;
     }
-    int cause = errno;
-    close(fd);
-    errno = cause;
-    return result;
+    if (!S_ISREG(status.st_mode)) return 1;
+    if (status.st_size == 0) return 0;
+    void *bytes = mmap(nullptr, size_t(status.st_size), PROT_READ, MAP_PRIVATE, descriptor, 0);
+    if (bytes == MAP_FAILED) return -1;
+    *image = NeBytes(static_cast<const uint8_t *>(bytes), size_t(status.st_size));
+    return 0;
 }
 
 // The slots past the ones in use are always zero: an index starts so, and is emptied by
 // clearing the slots it used. A build then only sets the slots of the blocks it finds, and a
 // file's index costs its own pages.
 void EmptyIndex(StringBlockIndex *index) {
-    memset(index->placeOf, 0, index->blocks * sizeof index->placeOf[0]);
+    // Written before the count of slots is read: the first page of a static index is then
+    // faulted in once, as the process's own, not first as the shared page of zeros.
     index->count = 0;
+    if (index->blocks > 0) memset(index->placeOf, 0, index->blocks * sizeof index->placeOf[0]);
     index->blocks = 0;
 }
 
@@ -137,18 +136,22 @@ int16_t IndexStringBlocks(StringBlockIndex *index, const ResourceFile *file, uin
 
     int16_t count = int16_t(record.count);
     if (count < 0) return 2;
-    for (int16_t i = 0; i < count; i++) {
-        NeResourceRecord resource;
-        if (!ReadNeResourceRecord(file->image, record, uint16_t(i), &resource)) {
-            EmptyIndex(index);
-            errno = 0;
-            return -1;
-        }
-        if (!ne::IsIntegerId(resource.id) || ne::IdNumber(resource.id) > LastStringBlock) continue;
-        uint16_t block = ne::IdNumber(resource.id);
+    // The whole table must lie in the file, as a walk from its first record would find.
+    if (count > 0 && !Holds(file->image, record.records, size_t(count) * ne::ResourceRecordSize)) {
+        errno = 0;
+        return -1;
+    }
+    // From the last record to the first, so that of two resources for one block the first is
+    // the one kept, and a slot is only written: a page of the index read before it is written
+    // would be faulted in twice, once as the shared page of zeros.
+    const uint8_t *records = file->image.data() + record.records;
+    for (int16_t i = int16_t(count - 1); i >= 0; i--) {
+        const uint8_t *resource = records + size_t(i) * ne::ResourceRecordSize;
+        uint16_t id = LittleEndian16(resource + ne::ResourceIdField);
+        if (!ne::IsIntegerId(id) || ne::IdNumber(id) > LastStringBlock) continue;
+        uint16_t block = ne::IdNumber(id);
         if (block >= index->blocks) index->blocks = uint16_t(block + 1);
-        // The first of two resources for one block is the one read.
-        if (index->placeOf[block] == 0) index->placeOf[block] = BlockPresent | resource.offset;
+        index->placeOf[block] = LittleEndian16(resource + ne::ResourceOffsetField);
     }
     index->count = count;
     return 0;
@@ -159,7 +162,7 @@ int16_t IndexStringBlocks(StringBlockIndex *index, const ResourceFile *file, uin
 bool FindString(const ResourceFile *file, const StringBlockIndex &index, uint16_t number,
                 StringCursor *cursor, NeCountedString *string) {
     uint16_t block = ne::StringBlockId(number);
-    size_t position = size_t(index.placeOf[block] & ~BlockPresent) * file->unit;
+    size_t position = size_t(index.placeOf[block]) * file->unit;
     unsigned steps = number % ne::StringsPerBlock;
     if (cursor != nullptr && cursor->at != 0 && ne::StringBlockId(cursor->number) == block &&
         cursor->number <= number) {
@@ -206,7 +209,7 @@ void CopyStringEnds(const ResourceFile *file, const StringBlockIndex &index, uin
     }
     const uint8_t *bytes = file->image.data();
     const size_t size = file->image.size();
-    size_t at = size_t(index.placeOf[block] & ~BlockPresent) * file->unit;
+    size_t at = size_t(index.placeOf[block]) * file->unit;
     unsigned k = 0;
     for (; k < ne::StringsPerBlock && at < size; k++) {
         size_t length = bytes[at];
@@ -237,9 +240,23 @@ void CopyStringEnds(const ResourceFile *file, const StringBlockIndex &index, uin
 } // namespace
 
 int16_t OpenResourceFile(const char *path, ResourceFile *file) {
+    int descriptor = open(path, ResourceFileFlags);
+    if (descriptor < 0) {
+        file->changed = false;
+        return -1;
+    }
+    return MapResourceFile(descriptor, file);
+}
+
+int16_t MapResourceFile(int descriptor, ResourceFile *file) {
     file->changed = false;
-    int16_t result = MapFile(path, &file->image);
-    if (result != 0) return result;
+    file->image = {};
+    file->descriptor = descriptor;
+    int16_t result = MapFile(descriptor, &file->image);
+    if (result != 0) {
+        CloseResourceFile(file);
+        return result;
+    }
     HandleFaults();
     NeResourceTable table;
     BeginRead(file);
@@ -255,10 +272,14 @@ int16_t OpenResourceFile(const char *path, ResourceFile *file) {
 }
 
 void CloseResourceFile(ResourceFile *file) {
+    int cause = errno;
     if (file->image.data() != nullptr) {
         munmap(const_cast<uint8_t *>(file->image.data()), file->image.size());
     }
     file->image = {};
+    if (file->descriptor >= 0) close(file->descriptor);
+    file->descriptor = -1;
+    errno = cause;
 }
 
 int16_t LoadStringBlockIndex(StringBlockIndex *index, ResourceFile *file, uint16_t type) {

@@ -13,9 +13,11 @@
 #include "ne_image_reader.h"
 
 #include <cstdint>
+#include <fcntl.h>
 
 struct ResourceFile {
     NeBytes image;              // the mapped file; empty when closed
+    int descriptor = -1;        // the file, open until it is closed; -1 when closed
     uint32_t tablePosition = 0; // new-header position + resource-table offset
     uint16_t unit = 0;          // alignment unit: 1 << shift count
     // The file was cut short while it was read, and what is mapped past its new end reads as
@@ -23,10 +25,17 @@ struct ResourceFile {
     mutable bool changed = false;
 };
 
+// How the reader opens a file: only for reading, and without waiting for a writer on a FIFO.
+inline constexpr int ResourceFileFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+
 // 0: ready. 1: not a Windows executable (an alignment shift above 15 counts as not one), or
 // not a regular file (a directory fails with EISDIR). -1: open or read failed. The file is
 // closed on any non-zero result.
 int16_t OpenResourceFile(const char *path, ResourceFile *file);
+// The same for a file opened already with ResourceFileFlags, which is the file's from then on.
+int16_t MapResourceFile(int descriptor, ResourceFile *file);
+// Undoes the mapping and closes the file. A program that reads until it exits may leave both
+// to the exit.
 void CloseResourceFile(ResourceFile *file);
 
 // Every block a string number can name: 16-bit numbers, sixteen to a block.
@@ -34,14 +43,15 @@ inline constexpr uint16_t LastStringBlock = ne::StringBlockId(UINT16_MAX);
 
 // The string blocks by number, each with its place in the file. It has room for every block, so
 // that building it needs no allocator, and only the slots up to the highest block of the file are
-// written: the viewer keeps one in static storage, where the rest is never touched.
+// written: the viewer keeps one in static storage, where the rest is never touched. Slots of 16
+// bits: those of every block of a collection, up to the count entry's, lie in 4 KB.
 struct StringBlockIndex {
     int16_t count = 0;   // resources of the type
     uint16_t blocks = 0; // slots in use: the highest numbered block + 1; 0 when empty
-    // BlockPresent with the block's offset in alignment units, or 0 for no block.
-    uint32_t placeOf[LastStringBlock + 1] = {};
+    // The block's offset in alignment units, or 0 for no block: a block at the very start of the
+    // file would be its DOS header, and is taken for none.
+    uint16_t placeOf[LastStringBlock + 1] = {};
 };
-inline constexpr uint32_t BlockPresent = 1u << 16;
 
 // 0: built, for a type of the format (ne::StringType). 1: no resources of this type. 2: more
 // resources than 16 signed bits number, which the index does not take. -1: the table runs past

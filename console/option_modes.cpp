@@ -7,7 +7,6 @@
 #include "refranod.h"
 #include "search_text.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -71,7 +70,7 @@ int16_t TryDraw(const ResourceFile &file, QuoteStringSource source, int16_t coun
                 const QuoteFilter &filter) {
     char quote[QuoteBufferSize];
     for (int i = 0; i < DrawTries && !file.changed; i++) {
-        int16_t n = SkipToQuoteStart(source, int16_t(rand() % count + 1), count);
+        int16_t n = SkipToQuoteStart(source, int16_t(DrawBelow(count) + 1), count);
         if (PassesFilter(filter, quote, LoadListedQuote(source, n, count, quote))) return n;
     }
     return 0;
@@ -94,7 +93,7 @@ int16_t DrawQuote(ResourceStrings *strings, int16_t count, const ConsoleOptions 
             return NoQuotePassed;
         }
         n = Passing[options.today ? QuoteOfTheDay(LocalDayNumber(time(nullptr)), passing)
-                                  : rand() % passing];
+                                  : DrawBelow(passing)];
     }
     ShowQuote(file, *strings->index, n, count, options.box, out);
     return 0;

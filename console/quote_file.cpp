@@ -44,9 +44,9 @@ bool LinkBeside(const char *program, const char *fileName, char *path, size_t si
 
 } // namespace
 
-bool FindQuoteFile(const char *ownPath, const char *folder, const char *fileName, char *path,
-                   size_t size) {
-    if (FindModuleFile(ownPath, folder, fileName, path, size)) return true;
+bool FindQuoteFile(const char *ownPath, const char *folder, const char *fileName, int flags,
+                   char *path, size_t size, int *descriptor) {
+    if (OpenModuleFile(ownPath, folder, fileName, flags, path, size, descriptor)) return true;
     FindBrokenLink(ownPath, fileName, path, size);
     return false;
 }

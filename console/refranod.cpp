@@ -53,8 +53,9 @@ int16_t LoadResourceString(void *context, int16_t n, char *buffer, int16_t size)
 // only the pages a run writes to are ever touched.
 constinit StringBlockIndex QuoteIndex;
 constinit ConsoleOutput StandardOutput;
-// Room for the longest message: a path of PATH_MAX with the text around it.
-char MessageBuffer[2 * PATH_MAX];
+// Static, not on the stack: a quote's calls then reach no page of the stack that the start of
+// the program did not.
+char QuotePath[QuoteFilePathSize];
 
 // Only the ASCII letters fold: the mode switches are ASCII whatever the locale.
 bool IsSwitch(const char *argument, const char *name) {
@@ -64,9 +65,30 @@ bool IsSwitch(const char *argument, const char *name) {
     return *argument == *name;
 }
 
+// Only argument 1 chooses; anything but a switch or an option shows a plain quote.
+enum class ConsoleMode { Help, Plain, Box, List, Options };
+
+// Whether stdio was given text for standard output, the help's or a message's: a quote shown
+// needs no look at stdio's buffer at the end.
+constinit bool StdioWritten = false;
+
+// Standard output through stdio, as the help and the messages are written.
+FILE *MessagesOut() {
+    StdioWritten = true;
+    return stdout;
+}
+
+// The DOS switches write their messages to standard output, the options to standard error.
+FILE *Messages(ConsoleMode mode) {
+    return mode == ConsoleMode::Options ? stderr : MessagesOut();
+}
+
 void PutHelp() {
-    for (const char *line : HelpText)
-        puts(line);
+    FILE *out = MessagesOut();
+    for (const char *line : HelpText) {
+        fputs(line, out);
+        fputc('\n', out);
+    }
 }
 
 // The locale's name for the character type, as the C library picks it from the environment.
@@ -140,16 +162,14 @@ QuoteCategory LoadConsoleQuote(QuoteStringSource source, int16_t n, int16_t coun
     return category;
 }
 
-// The random bytes the kernel hands every program it starts: two runs differ even when they
-// start in the same nanosecond, and reading them costs neither a system call nor a clock.
-unsigned RandomSeed() {
-    unsigned seed;
-    memcpy(&seed, reinterpret_cast<const void *>(getauxval(AT_RANDOM)), sizeof seed);
-    return seed;
-}
+// The draws' generator (splitmix64), seeded from the random bytes the kernel hands every
+// program it starts: two runs differ even when they start in the same nanosecond, and seeding
+// costs neither a system call nor a clock, nor the C library's hundreds of steps of srand.
+constinit uint64_t DrawState = 0;
 
-// Only argument 1 chooses; anything but a switch or an option shows a plain quote.
-enum class ConsoleMode { Help, Plain, Box, List, Options };
+void SeedDraws() {
+    memcpy(&DrawState, reinterpret_cast<const void *>(getauxval(AT_RANDOM)), sizeof DrawState);
+}
 
 // Besides the DOS switches, the options of the programs of this platform, which start with '-'
 // ("-" alone names no option).
@@ -168,30 +188,30 @@ int16_t RunMode(ConsoleMode mode, const ConsoleOptions &options, int argc, char 
         ListAllQuotes(file, index, ListDelimiter(argc, argv, out->charset), out);
         return 0;
     }
-    srand(RandomSeed());
+    SeedDraws();
     if (mode == ConsoleMode::Options) return RunConsoleOptions(file, index, options, out);
     return ShowRandomQuote(file, index, mode == ConsoleMode::Box, out);
 }
 
 // Opens the file, builds the index and runs the mode. Gives the reader's code, 1 for a
 // collection without quotes, or what the options' modes give; *cause is errno right after a
-// failure. The DOS switches write their messages to standard output, the options to standard
-// error.
+// failure.
 int16_t ShowFromFile(ConsoleMode mode, const ConsoleOptions &options, int argc, char **argv,
-                     const char *path, ConsoleOutput *out, int *cause) {
-    FILE *messages = mode == ConsoleMode::Options ? stderr : stdout;
+                     const char *path, int descriptor, ConsoleOutput *out, int *cause) {
     ResourceFile file;
     errno = 0;
-    int16_t result = OpenResourceFile(path, &file);
+    // A file that the search found but could not open is opened again for the cause.
+    int16_t result = descriptor >= 0 ? MapResourceFile(descriptor, &file)
+                                     : OpenResourceFile(path, &file);
     *cause = errno;
-    if (result == 1) fprintf(messages, "%s no es un ejecutable de Windows\n", path);
+    if (result == 1) fprintf(Messages(mode), "%s no es un ejecutable de Windows\n", path);
     if (result != 0) return result;
 
     errno = 0;
     result = LoadStringBlockIndex(&QuoteIndex, &file, ne::StringType);
     *cause = errno;
-    if (result == 1) fprintf(messages, "%s no tiene strings (?!)\n", path);
-    if (result == 2) fprintf(messages, "No tengo memoria, uoo\n");
+    if (result == 1) fprintf(Messages(mode), "%s no tiene strings (?!)\n", path);
+    if (result == 2) fprintf(Messages(mode), "No tengo memoria, uoo\n");
     if (result == 0) {
         result = RunMode(mode, options, argc, argv, &file, QuoteIndex, out);
         FlushConsole(out);
@@ -200,10 +220,10 @@ int16_t ShowFromFile(ConsoleMode mode, const ConsoleOptions &options, int argc, 
             result = -1;
             *cause = 0;
         }
-        if (result == 1) fprintf(messages, "%s no tiene citas\n", path);
+        if (result == 1) fprintf(Messages(mode), "%s no tiene citas\n", path);
     }
-    // The mapping goes with the process, whose exit undoes it with the rest: an unmap of its
-    // own would cost as much again as reading a quote.
+    // The mapping and the file go with the process, whose exit undoes them with the rest: an
+    // unmap of its own would cost as much again as reading a quote.
     return result;
 }
 
@@ -212,10 +232,10 @@ int16_t ShowFromFile(ConsoleMode mode, const ConsoleOptions &options, int argc, 
 int16_t ShowRandomQuote(ResourceFile *file, const StringBlockIndex &index, bool box,
                         ConsoleOutput *out) {
     ResourceStrings strings = {file, &index};
-    char buffer[QuoteBufferSize];
-    int16_t count = ReadQuoteCount({LoadResourceString, &strings}, buffer, QuoteBufferSize);
+    char buffer[ProbeBufferSize];
+    int16_t count = ReadQuoteCount({LoadResourceString, &strings}, buffer, sizeof buffer);
     if (count < 1) return 1;
-    ShowQuote(file, index, int16_t(rand() % count + 1), count, box, out);
+    ShowQuote(file, index, int16_t(DrawBelow(count) + 1), count, box, out);
     return 0;
 }
 
@@ -253,6 +273,14 @@ void ListAllQuotes(ResourceFile *file, const StringBlockIndex &index, std::strin
     }
 }
 
+int16_t DrawBelow(int16_t count) {
+    uint64_t z = DrawState += 0x9E3779B97F4A7C15u;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    z ^= z >> 31;
+    return int16_t((z >> 32) * uint64_t(count) >> 32);
+}
+
 QuoteStringSource ResourceQuoteSource(ResourceStrings *strings) {
     return {LoadResourceString, strings};
 }
@@ -288,10 +316,10 @@ int RunProgram(int argc, char **argv) {
             return 2;
         case OptionAction::Help:
             PutHelp();
-            PutOptionHelp(stdout);
+            PutOptionHelp(MessagesOut());
             return 0;
         case OptionAction::Version:
-            puts("refranod " REFRANO_VERSION);
+            fputs("refranod " REFRANO_VERSION "\n", MessagesOut());
             return 0;
         case OptionAction::Show:
         case OptionAction::Search:
@@ -305,15 +333,18 @@ int RunProgram(int argc, char **argv) {
     SetUpTerminal(&StandardOutput);
     // Where nothing is found, the installed path is the one the message names, or a broken
     // link beside the program.
-    char path[QuoteFilePathSize];
-    FindQuoteFile(argc > 0 ? argv[0] : nullptr, QuoteFolderName, QuoteFileName, path, sizeof path);
+    char *path = QuotePath;
+    int descriptor;
+    FindQuoteFile(argc > 0 ? argv[0] : nullptr, QuoteFolderName, QuoteFileName, ResourceFileFlags,
+                  path, sizeof QuotePath, &descriptor);
 
     int cause = 0;
-    int16_t result = ShowFromFile(mode, options, argc, argv, path, &StandardOutput, &cause);
+    int16_t result =
+        ShowFromFile(mode, options, argc, argv, path, descriptor, &StandardOutput, &cause);
     CloseConsoleConverter(&StandardOutput);
     if (result < 0) {
         // A read that ran into the end of the file leaves no error number.
-        fprintf(mode == ConsoleMode::Options ? stderr : stdout, "Error accediendo a %s: %s\n",
+        fprintf(Messages(mode), "Error accediendo a %s: %s\n",
                 path, cause != 0 ? strerror(cause) : "fichero truncado");
         return 2;
     }
@@ -323,16 +354,16 @@ int RunProgram(int argc, char **argv) {
 } // namespace
 
 int RefranodMain(int argc, char **argv) {
-    // The viewer's text has a buffer of its own; stdio gets one for the help and the messages,
-    // so that it allocates none (nor asks what the output is), and a write of theirs that
-    // fails is seen with its cause when the buffer is flushed at the end.
-    setvbuf(stdout, MessageBuffer, _IOFBF, sizeof MessageBuffer);
-    StandardOutput.stream = stdout;
+    StandardOutput.descriptor = STDOUT_FILENO;
     StandardOutput.writeError = 0;
     int status = RunProgram(argc, argv);
     // An output cut short (a full disk, a closed output) is no success: the list would be
-    // taken for the whole collection.
+    // taken for the whole collection. The help and the messages go through stdio, after the
+    // viewer's own text.
     int cause = FinishConsole(&StandardOutput);
+    errno = 0;
+    if (StdioWritten && (fflush(stdout) != 0 || ferror(stdout)) && cause == 0)
+        cause = errno != 0 ? errno : EIO;
     if (cause == 0) return status;
     fprintf(stderr, "Error escribiendo la salida estandar: %s\n", strerror(cause));
     return 2;

@@ -13,6 +13,9 @@
 // 2 a file that cannot be opened or read.
 int RefranodMain(int argc, char **argv);
 
+// A number from 0 to count - 1 (count above 0), each as likely, for the draws.
+int16_t DrawBelow(int16_t count);
+
 // Random mode. Gives 1 when the collection's count entry gives no quotes to choose from.
 int16_t ShowRandomQuote(ResourceFile *file, const StringBlockIndex &index, bool box,
                         ConsoleOutput *out);

@@ -22,3 +22,9 @@ bool UserDataFolder(const char *folder, char *path, size_t size);
 // fileName in path; false with the installed data folder's path there. path holds size bytes.
 bool FindModuleFile(const char *ownPath, const char *folder, const char *fileName, char *path,
                     size_t size);
+
+// FindModuleFile's search, for a program that reads the file at once: each place is tried with
+// an open with flags (as open(2) takes them), not a stat and then an open. *descriptor is the
+// entry found, opened; -1 where none was found, or where the one found exists but did not open.
+bool OpenModuleFile(const char *ownPath, const char *folder, const char *fileName, int flags,
+                    char *path, size_t size, int *descriptor);

@@ -17,10 +17,15 @@ inline bool Holds(NeBytes bytes, size_t at, size_t length) {
     return at <= bytes.size() && bytes.size() - at >= length;
 }
 
+// The little-endian word at bytes, for a reader that has checked where it lies.
+inline uint16_t LittleEndian16(const uint8_t *bytes) {
+    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
 // Little-endian reads that give 0 beyond the end. Inline, as a whole table is read through them.
 inline uint16_t ReadU16(NeBytes bytes, size_t at) {
     if (!Holds(bytes, at, 2)) return 0;
-    return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
+    return LittleEndian16(bytes.data() + at);
 }
 
 inline uint32_t ReadU32(NeBytes bytes, size_t at) {

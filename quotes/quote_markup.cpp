@@ -2,6 +2,7 @@
 // markers, each only at its own place in the text.
 #include "quotes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -21,16 +22,19 @@ QuoteCategory StripCategorySuffix(char *text, size_t &length) {
     return letter == std::string_view::npos ? 0 : static_cast<QuoteCategory>(letter + 1);
 }
 
-// Replaces a code at the very end by its expansion, cut to the buffer; the rest of the buffer is
-// zero-filled. Gives the code expanded, or nullptr.
-const Abbreviation *ExpandCode(char *buffer, int16_t size, size_t length) {
+// Replaces a code at the very end by its expansion, cut to the buffer; length follows. Gives
+// the code expanded, or nullptr.
+const Abbreviation *ExpandCode(char *buffer, int16_t size, size_t &length) {
     for (const Abbreviation &abbreviation : AbbreviationTable) {
         const size_t codeLength = std::strlen(abbreviation.code);
         if (length < codeLength) continue;
         char *code = buffer + length - codeLength;
-        if (std::strcmp(code, abbreviation.code) != 0) continue;
-        std::strncpy(code, abbreviation.expansion, static_cast<size_t>(size) - (code - buffer));
-        buffer[size - 1] = '\0';
+        if (std::memcmp(code, abbreviation.code, codeLength) != 0) continue;
+        const size_t room = static_cast<size_t>(size) - 1 - static_cast<size_t>(code - buffer);
+        const size_t expansion = std::min(std::strlen(abbreviation.expansion), room);
+        std::memcpy(code, abbreviation.expansion, expansion);
+        length = static_cast<size_t>(code - buffer) + expansion;
+        buffer[length] = '\0';
         return &abbreviation;
     }
     return nullptr;
@@ -43,6 +47,6 @@ QuoteCategory ParseQuoteMarkup(char *buffer, int16_t size, const char *replaceme
     QuoteCategory category = StripCategorySuffix(buffer, length);
     const Abbreviation *expanded = ExpandCode(buffer, size, length);
     if (expanded == &ExamAnswer) category = ExamCategory;
-    if (replacement != nullptr) ReplaceAll(buffer, size, AuthorMarker, replacement);
+    if (replacement != nullptr) ReplaceAllInText(buffer, length, size, AuthorMarker, replacement);
     return category;
 }

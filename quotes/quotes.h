@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <string_view>
 
 // Loads string-table entry n into buffer (size bytes): at most size - 1 characters and a zero.
 // Gives the number of characters placed; below 1 means nothing was loaded.
@@ -59,6 +60,9 @@ QuoteCategory ParseQuoteMarkup(char *buffer, int16_t size, const char *replaceme
 
 // Replaces every occurrence of marker (not empty) once, left to right, cutting what does not fit.
 void ReplaceAll(char *buffer, int16_t size, const char *marker, const char *replacement);
+// The same for a text whose length is known; gives its length after.
+size_t ReplaceAllInText(char *buffer, size_t length, int16_t size, std::string_view marker,
+                        std::string_view replacement);
 
 // Replaces the marker of length markerLength at q; room counts the bytes from q to the end of
 // the buffer. Gives the position just after the inserted text.

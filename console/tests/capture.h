@@ -9,15 +9,17 @@
 #include <string>
 
 template <typename Write> std::string Capture(TerminalCharset charset, Write write) {
-    char *data = nullptr;
-    size_t size = 0;
-    FILE *stream = open_memstream(&data, &size);
-    auto out = std::make_unique<ConsoleOutput>(ConsoleOutput{.stream = stream, .charset = charset});
+    FILE *file = tmpfile();
+    auto out =
+        std::make_unique<ConsoleOutput>(ConsoleOutput{.descriptor = fileno(file), .charset = charset});
     write(out.get());
     FlushConsole(out.get());
-    fclose(stream);
-    std::string text(data, size);
-    free(data);
+    std::string text;
+    rewind(file);
+    char piece[4096];
+    for (size_t length; (length = fread(piece, 1, sizeof piece, file)) > 0;)
+        text.append(piece, length);
+    fclose(file);
     return text;
 }
 

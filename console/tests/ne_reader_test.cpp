@@ -378,6 +378,19 @@ TEST_F(NeReaderTest, BlockOffsetPastTheEndFailsTheRead) {
     EXPECT_EQ(Read(1), "<failed>");
 }
 
+// A block placed at the file's very start would be read from its DOS header: it is none, as
+// an absent block is, its strings empty and the buffer left alone.
+TEST_F(NeReaderTest, ABlockAtTheFilesStartIsNone) {
+    Bytes bytes = BuildNeImage(StringTableImage({{1, "x"}}));
+    PutWord(bytes, FixtureStringTypeAt + ne::TypeRecordSize + ne::ResourceOffsetField, 0);
+    ASSERT_EQ(Open(bytes).code, 0);
+    ASSERT_EQ(LoadStringBlockIndex(&index, &file, ne::StringType), 0);
+    char buffer[] = "untouched";
+    EXPECT_EQ(ReadString(&file, index, 1, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "untouched");
+    EXPECT_EQ(ReadEnd(1), "");
+}
+
 // A block that the file cuts short after some strings: the later ones are past its end, and no
 // byte after the block is looked at to find them.
 TEST(FindBlockString, StringsPastTheEndOfAShortBlockAreNotFound) {

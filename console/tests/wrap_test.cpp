@@ -230,6 +230,73 @@ TEST(PutText, WithoutAConverterEveryCharacterOutsideAsciiIsAQuestionMark) {
     EXPECT_EQ(text, "ni?o ?!?");
 }
 
+// A text larger than the buffer goes out in pieces, sixteen bytes copied at a time: the same as
+// its characters written one at a time, in both encodings, with characters outside ASCII and
+// control characters at every place of the sixteen.
+TEST(PutText, ALongTextGoesOutAsItsCharactersOneAtATime) {
+    std::string text;
+    for (size_t i = 0; text.size() < 3 * ConsoleBufferSize; i++)
+        text += i % 7 == 0 ? '\xF1' : i % 11 == 0 ? '\x1B' : i % 13 == 0 ? '\x80' : char('a' + i % 26);
+    for (bool utf8 : {false, true}) {
+        std::string whole =
+            Capture(utf8, [&](ConsoleOutput *out) { PutText(out, text.data(), text.size()); });
+        std::string single = Capture(utf8, [&](ConsoleOutput *out) {
+            for (char c : text)
+                PutText(out, &c, 1);
+        });
+        EXPECT_GT(whole.size(), text.size());
+        EXPECT_EQ(whole, single) << (utf8 ? "UTF-8" : "code page 850");
+    }
+}
+
+// The last bytes of a text, fewer than sixteen after its runs of sixteen, whatever their number,
+// after a run that went out whole or one that stopped.
+TEST(PutText, ATextsLastBytesGoOutWhateverTheirNumber) {
+    for (bool utf8 : {false, true}) {
+        for (size_t length = 16; length < 48; length++) {
+            for (char first : {'a', '\xF1', '\x1B'}) {
+                std::string text(length, ' ');
+                for (size_t i = 0; i < length; i++)
+                    text[i] = char('a' + i % 26);
+                text[0] = first;
+                std::string single = Capture(utf8, [&](ConsoleOutput *out) {
+                    for (char c : text)
+                        PutText(out, &c, 1);
+                });
+                EXPECT_EQ(Capture(utf8,
+                                  [&](ConsoleOutput *out) {
+                                      PutText(out, text.data(), text.size());
+                                  }),
+                          single)
+                    << length << " " << int(first);
+            }
+        }
+    }
+}
+
+// One control character anywhere in a text of any length makes it no longer one column a byte,
+// in every terminal; a character outside ASCII does so only where the converter may widen it.
+TEST(OneColumnEach, AnyByteShownOtherwiseIsFoundWhereverItStands) {
+    const TerminalCharset charsets[] = {TerminalCharset::CodePage850, TerminalCharset::Utf8,
+                                        TerminalCharset::Converted};
+    for (TerminalCharset charset : charsets) {
+        ConsoleOutput out = {.charset = charset};
+        for (size_t length = 1; length <= 40; length++) {
+            std::string text(length, 'a');
+            EXPECT_TRUE(OneColumnEach(&out, text.data(), length)) << length;
+            for (size_t at = 0; at < length; at++) {
+                for (char byte : {'\x1B', '\xF1'}) {
+                    std::string with = text;
+                    with[at] = byte;
+                    bool wide = byte == '\x1B' || charset == TerminalCharset::Converted;
+                    EXPECT_EQ(OneColumnEach(&out, with.data(), length), !wide)
+                        << int(charset) << " " << length << " " << at << " " << int(byte);
+                }
+            }
+        }
+    }
+}
+
 // Every control character but the tab and the line feed is shown, wherever it stands in the
 // text (the text is looked at eight bytes at a time), in both encodings; the characters at
 // the edges of printable ASCII go out as they are.

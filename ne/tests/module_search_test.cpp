@@ -7,9 +7,13 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -138,6 +142,59 @@ TEST_F(ModuleSearchTest, APathFitsWithItsTerminatorOrNotAtAll) {
         path.resize(path.find('\0'));
         EXPECT_EQ(found && path == beside, size > beside.size()) << size << ": " << path;
     }
+}
+
+// The search that opens takes the place that the search by stat takes, and opens it: a link
+// that leads nowhere is no entry; an entry that exists but does not open (a socket) is the one
+// found, without a descriptor, and no place after it is opened.
+TEST_F(ModuleSearchTest, TheOpeningSearchOpensThePlaceTheSearchFinds) {
+    struct Opened {
+        bool found;
+        std::string path, bytes;
+        bool open;
+    };
+    auto open = [&] {
+        char path[PATH_MAX + 1];
+        int descriptor = -2;
+        bool found = OpenModuleFile((own + "refranod").c_str(), "refrano", "REFRANO.EXE",
+                                    O_RDONLY | O_CLOEXEC, path, sizeof path, &descriptor);
+        Opened opened = {found, path, "", descriptor >= 0};
+        char bytes[64];
+        ssize_t length = descriptor >= 0 ? read(descriptor, bytes, sizeof bytes) : 0;
+        if (length > 0) opened.bytes.assign(bytes, size_t(length));
+        if (descriptor >= 0) close(descriptor);
+        EXPECT_TRUE(descriptor >= 0 || descriptor == -1) << descriptor;
+        EXPECT_EQ(Found(own + "refranod"), found ? opened.path : "none: " + opened.path);
+        return opened;
+    };
+
+    Opened none = open();
+    EXPECT_FALSE(none.found);
+    EXPECT_FALSE(none.open);
+    EXPECT_EQ(none.path, INSTALLED_DATA_DIR "/refrano/REFRANO.EXE");
+
+    fs::create_symlink(dir / "nowhere", own + "REFRANO.EXE");
+    dir.Write("user/refrano/REFRANO.EXE", "the user's");
+    dir.Write("sys1/refrano/REFRANO.EXE", "the system's");
+    Opened users = open();
+    EXPECT_TRUE(users.found);
+    EXPECT_TRUE(users.open);
+    EXPECT_EQ(users.path, user + "/refrano/REFRANO.EXE");
+    EXPECT_EQ(users.bytes, "the user's");
+
+    fs::remove(user + "/refrano/REFRANO.EXE");
+    const std::string socketPath = user + "/refrano/REFRANO.EXE";
+    int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    Opened unopened = open();
+    close(listener);
+    EXPECT_TRUE(unopened.found);
+    EXPECT_FALSE(unopened.open);
+    EXPECT_EQ(unopened.path, socketPath);
 }
 
 } // namespace
