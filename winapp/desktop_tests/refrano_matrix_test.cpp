@@ -97,10 +97,18 @@ struct Show {
     // The outer rectangle's place and width, and the client's height, at the last look.
     int left = 0, top = 0, width = 0, height = 0;
     bool above = true, outOfTaskbar = true;  // its states, at every look
+    bool inTaskbar = true;                   // without SKIP_TASKBAR at every look
     int underTheOther = 0;                   // looks that found it below the terminal
     bool focused = false, attention = false; // at some look
     std::string state;                       // its _NET_WM_STATE at the last look
 };
+
+// GNOME's and Xfce's managers offer no minimize to a window out of their taskbar: there the
+// quote goes into the taskbar, so that a person can hide it early.
+bool OffersMinimizeOutOfTaskbar(Manager manager) {
+    return manager != Manager::Xfwm4 && manager != Manager::MutterX11 &&
+           manager != Manager::MutterWayland;
+}
 
 class RefranoMatrixTest : public RefranoDesktop, public testing::WithParamInterface<Manager> {
   protected:
@@ -204,6 +212,7 @@ class RefranoMatrixTest : public RefranoDesktop, public testing::WithParamInterf
                     s.height = g.height;
                     s.above = s.above && Has(state, "_NET_WM_STATE_ABOVE");
                     s.outOfTaskbar = s.outOfTaskbar && Has(state, "_NET_WM_STATE_SKIP_TASKBAR");
+                    s.inTaskbar = s.inTaskbar && !Has(state, "_NET_WM_STATE_SKIP_TASKBAR");
                     s.underTheOther += stacking == Stacking::Below;
                     s.focused = s.focused || focused;
                     s.attention = s.attention || attention;
@@ -261,9 +270,11 @@ class RefranoMatrixTest : public RefranoDesktop, public testing::WithParamInterf
         std::string account = Account(shows);
         for (size_t i = 1; i < shows.size(); ++i) {
             EXPECT_TRUE(Seen(shows[i])) << "after " << request << "\n" << account;
-            EXPECT_TRUE(shows[i].above && shows[i].outOfTaskbar)
-                << "show " << i << " after " << request << "\n"
-                << account;
+            bool taskbarKept = OffersMinimizeOutOfTaskbar(GetParam()) ? shows[i].outOfTaskbar
+                                                                       : shows[i].inTaskbar;
+            EXPECT_TRUE(shows[i].above && taskbarKept) << "show " << i << " after " << request
+                                                       << "\n"
+                                                       << account;
             EXPECT_EQ(shows[i].underTheOther, 0) << "show " << i << " after " << request << "\n"
                                                  << account;
         }
@@ -400,9 +411,13 @@ TEST_P(RefranoMatrixTest, NeverAsksForAttention) {
 TEST_P(RefranoMatrixTest, AMinimizeRequestHidesItEarly) {
     WriteProfile("[Config]\nSecsVisible=600\nSecsOculto=600\n");
     ASSERT_NO_FATAL_FAILURE(StartShown());
-    std::string actions = Tool("xprop -id " + window + " _NET_WM_ALLOWED_ACTIONS");
-    EXPECT_TRUE(Has(actions, "_NET_WM_ACTION_MINIMIZE"))
-        << "the desktop offers no minimize: " << actions;
+    std::string actions;
+    EXPECT_TRUE(WaitUntil([&] {
+        return Has(actions = Tool("xprop -id " + window + " _NET_WM_ALLOWED_ACTIONS"),
+                   "_NET_WM_ACTION_MINIMIZE");
+    })) << "the desktop offers no minimize: "
+        << actions;
+    Quiet();
     Tool("xdotool windowminimize " + window);
     auto iconic = [&] { return Has(Tool("xprop -id " + window + " WM_STATE"), "Iconic"); };
     EXPECT_TRUE(WaitUntil([&] { return !GeometryOf(window).viewable && !iconic(); }))

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <deque>
+#include <optional>
 #include <functional>
 #include <map>
 #include <string_view>
@@ -43,6 +44,9 @@ struct QtWindow {
     bool minimizeAllowed = false; // the program minimized it
     bool reportQueued = false;    // a move by the person waits to be reported
     bool mapping = false;         // shown, and not yet on the screen
+    bool withdrawing = false;     // hidden, and not yet let go by the window manager
+    bool mapAgain = false;        // to be mapped again once on the screen
+    std::optional<bool> showWaiting; // a show asked meanwhile: whether it takes the focus
 };
 
 // A control of a dialog: a Qt widget inside the dialog's client area.
@@ -126,6 +130,7 @@ void WatchDesktopMenus();
 // Before a top level's every show: its states (a popup's: on top, out of the taskbar and the
 // window cycle) and whether it takes the focus, all on the window before it maps.
 struct MapWishes {
+    QRect place;              // where it goes, as Qt places the top level
     bool popup = false;       // comes and goes by itself
     bool activate = false;    // takes the focus as it shows
     bool minimizeBox = false; // the person may hide it early
@@ -136,6 +141,10 @@ void PrepareMap(QWidget *frame, MapWishes wishes);
 void SettleAfterMap(QWidget *frame);
 // The window manager said what frame it drew round a shown top level, by its X window.
 void FrameDrawn(unsigned long nativeWindow);
+// A top level is taken off the screen: true when a window manager had it, which will say when
+// it has let go of it; and the window manager said so, by its X window.
+bool HideFromManager(QWidget *frame);
+void WithdrawnByManager(unsigned long nativeWindow);
 // A shown top level is taken off the screen and mapped again, for the window manager to take it
 // anew: what it offers a window it decides as it takes it.
 void MapAgain(unsigned long nativeWindow);

@@ -1,5 +1,7 @@
 // What the window manager must know of a window before it maps it: it reads a window's states
-// and hints once, when it takes the window, and drops the states of a window it unmapped.
+// and hints once, when it takes the window, and drops the states of a window it unmapped. A
+// window that goes is the manager's until it says it has let go (its WM_STATE withdrawn, as
+// ICCCM has it): a map before then would lose what was written for it to the manager's drop.
 //
 // A window that comes and goes by itself, as desktop popups do, stays on top, out of the
 // taskbar and out of the window cycle (_NET_WM_STATE_ABOVE, _SKIP_TASKBAR, _SKIP_PAGER). Qt
@@ -67,6 +69,13 @@ void RemoveState(Display *display, Window window, Atom state) {
     XFlush(display);
 }
 
+// The window manager has the window, mapped or iconic, as its WM_STATE says (ICCCM).
+bool ManagedByWindowManager(Display *display, Window window) {
+    Atom state = AtomNamed(display, "WM_STATE");
+    std::vector<unsigned long> v = LongProperty(display, window, state, state);
+    return !v.empty() && v[0] != WithdrawnState;
+}
+
 // What the window manager does to a shown window after the map:
 // - It may flag it at any moment (KWin does so once it has decided not to give the focus): the
 //   flag of a window shown without the focus is dropped whenever its states change.
@@ -90,7 +99,9 @@ class AfterMapEvents : public QAbstractNativeEventFilter {
         auto it = shown.find(change->window);
         if (it == shown.end() || !display) return false;
         const MapWishes &wishes = it->second;
-        if (change->atom == AtomNamed(display, "_NET_FRAME_EXTENTS"))
+        if (change->atom == AtomNamed(display, "WM_STATE")) {
+            if (!ManagedByWindowManager(display, change->window)) WithdrawnByManager(change->window);
+        } else if (change->atom == AtomNamed(display, "_NET_FRAME_EXTENTS"))
             FrameDrawn(change->window);
         else if (change->atom == AtomNamed(display, "_NET_WM_ALLOWED_ACTIONS"))
             OfferMinimize(display, change->window, wishes);
@@ -134,6 +145,13 @@ void PrepareMap(QWidget *frame, MapWishes wishes) {
     // The first show makes the native window here: it has no states yet to keep.
     bool made = !frame->testAttribute(Qt::WA_WState_Created);
     Window window = frame->winId();
+    // Where it goes, asked again in the screen's pixels: the manager that let go of it may have
+    // moved it after Qt last heard where it was.
+    qreal ratio = frame->devicePixelRatioF();
+    XMoveResizeWindow(display, window, qRound(wishes.place.x() * ratio),
+                      qRound(wishes.place.y() * ratio),
+                      unsigned(qRound(wishes.place.width() * ratio)),
+                      unsigned(qRound(wishes.place.height() * ratio)));
     if (wishes.popup) {
         std::vector<unsigned long> states;
         if (!made) states = AtomList(display, window, "_NET_WM_STATE");
@@ -164,4 +182,12 @@ void SettleAfterMap(QWidget *frame) {
     if (!display || !frame->testAttribute(Qt::WA_WState_Created)) return;
     SetInputHint(display, frame->winId(), true);
     XFlush(display);
+}
+
+bool HideFromManager(QWidget *frame) {
+    Display *display = QtX11Display();
+    bool managed = display && frame->testAttribute(Qt::WA_WState_Created) &&
+                   ManagedByWindowManager(display, frame->winId());
+    frame->hide();
+    return managed;
 }

@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <QWidget>
 
@@ -188,11 +189,27 @@ void MinimizedByUser(HWND window, QtWindow &w) {
     WakeCore();
 }
 
+// A window the window manager has not let go of yet shows once it has: its pixels are ready for
+// the program's painting meanwhile. A manager that never says so does not keep it off for good.
+constexpr int LetGoWithinMs = 5000;
+
+void LetGo(HWND window, QtWindow &w);
+
 void ShowFrame(HWND window, QtWindow &w, bool activate) {
+    if (w.withdrawing) {
+        FitPixels(w);
+        if (!w.showWaiting)
+            QTimer::singleShot(LetGoWithinMs, w.frame, [window] {
+                if (QtWindow *late = FindQtWindow(window)) LetGo(window, *late);
+            });
+        w.showWaiting = activate;
+        return;
+    }
     if (!w.frame->isVisible() && w.frame->geometry() != w.place) Place(w, w.place);
     FitPixels(w);
     w.frame->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
-    PrepareMap(w.frame, {.popup = w.popup,
+    PrepareMap(w.frame, {.place = w.place,
+                         .popup = w.popup,
                          .activate = activate,
                          .minimizeBox = (w.style & WS_MINIMIZEBOX) != 0});
     if (QWindow *native = w.frame->windowHandle()) TagWidget(native, window);
@@ -219,6 +236,15 @@ void OnTheScreen(HWND window, QtWindow &w) {
     w.mapping = false;
     SettleAfterMap(w.frame);
     FitFrame(window, w);
+    if (w.mapAgain) MapAgain(w.frame->internalWinId());
+}
+
+void LetGo(HWND window, QtWindow &w) {
+    w.withdrawing = false;
+    if (!w.showWaiting) return;
+    bool activate = *w.showWaiting;
+    w.showWaiting.reset();
+    ShowFrame(window, w, activate);
 }
 
 // The work area of the screen nearest to the rectangle: the one it overlaps most, else the one
@@ -328,7 +354,8 @@ void ShowQtWindow(HWND window, HostShow how) {
     case HostShow::Hide:
         w->textsShown = false;
         w->surface = QImage();
-        w->frame->hide();
+        w->showWaiting.reset();
+        w->withdrawing = HideFromManager(w->frame) || w->withdrawing;
         // Qt keeps the window's icon, scaled for the desktop, in its pixmap cache, and looks the
         // cache over every ten seconds while it holds anything: a hidden program needs neither,
         // and what the cache held is made again when it is asked for.
@@ -396,9 +423,16 @@ void FrameDrawn(unsigned long nativeWindow) {
 void MapAgain(unsigned long nativeWindow) {
     for (auto &[window, w] : QtHost().windows) {
         if (w.frame->internalWinId() != nativeWindow || !w.frame->isVisible()) continue;
-        w.frame->hide();
+        w.mapAgain = w.mapping; // the manager is still taking it: once it has
+        if (w.mapping) continue;
+        w.withdrawing = HideFromManager(w.frame);
         ShowFrame(window, w, false);
     }
+}
+
+void WithdrawnByManager(unsigned long nativeWindow) {
+    for (auto &[window, w] : QtHost().windows)
+        if (w.frame->internalWinId() == nativeWindow && w.withdrawing) LetGo(window, w);
 }
 
 // By then the program has had its SC_MINIMIZE: hiding or minimizing the window cleared the mark.
