@@ -56,15 +56,7 @@ class DialogTest : public WindowTest {
     HINSTANCE instance = 0;
     HWND owner = 0;
 
-    static void SetUpTestSuite() {
-        ScratchDir dir;
-        dir.Write("prueba.rc", Script);
-        ProcessResult r = RunProcess({.argv = {NERC, "-o", dir / "PRUEBA.EXE", dir / "prueba.rc"}},
-                                     Streams::Together);
-        ASSERT_EQ(r.status, 0) << r.output;
-        std::string bytes = ReadFileBytes(dir / "PRUEBA.EXE");
-        image.assign(bytes.begin(), bytes.end());
-    }
+    static void SetUpTestSuite() { image = BuiltModule(Script); }
 
     void SetUp() override {
         WindowTest::SetUp();

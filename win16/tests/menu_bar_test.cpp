@@ -57,15 +57,7 @@ class MenuBarTest : public WindowTest {
     static inline std::vector<uint8_t> image;
     HINSTANCE instance = 0;
 
-    static void SetUpTestSuite() {
-        ScratchDir dir;
-        dir.Write("barra.rc", Script);
-        ProcessResult r = RunProcess({.argv = {NERC, "-o", dir / "BARRA.EXE", dir / "barra.rc"}},
-                                     Streams::Together);
-        ASSERT_EQ(r.status, 0) << r.output;
-        std::string bytes = ReadFileBytes(dir / "BARRA.EXE");
-        image.assign(bytes.begin(), bytes.end());
-    }
+    static void SetUpTestSuite() { image = BuiltModule(Script); }
 
     void SetUp() override {
         WindowTest::SetUp();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "headless.h"
+#include "process.h"
 #include "scratch_dir.h"
 #include "win16.h"
 
@@ -11,6 +12,17 @@
 #include <functional>
 #include <map>
 #include <vector>
+
+// The bytes of a module that nerc builds from a resource script.
+inline std::vector<uint8_t> BuiltModule(const char *script) {
+    ScratchDir dir;
+    dir.Write("module.rc", script);
+    ProcessResult r = RunProcess({.argv = {NERC, "-o", dir / "MODULE.EXE", dir / "module.rc"}},
+                                 Streams::Together);
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::string bytes = ReadFileBytes(dir / "MODULE.EXE");
+    return {bytes.begin(), bytes.end()};
+}
 
 struct Received {
     HWND window;

@@ -263,6 +263,15 @@ class RefranoMatrixTest : public RefranoDesktop, public testing::WithParamInterf
                Key("PosVentana", "ancho");
     }
 
+    // The quote in its place, a second on the screen and a second away, beside the terminal that
+    // has the keyboard.
+    void StartInTheShortCycle() {
+        WriteProfile("[Config]\nSecsVisible=1\nSecsOculto=1\n"
+                     "[PosVentana]\nx=200\ny=150\nancho=360\n");
+        ASSERT_NO_FATAL_FAILURE(StartTerminalWithFocus());
+        ASSERT_NO_FATAL_FAILURE(StartShown());
+    }
+
     // The window's states at every show after a person's request of its frame.
     void ExpectStatesHeldAfter(const std::string &request) {
         ASSERT_TRUE(WaitHidden()) << "after " << request << " the quote never hid";
@@ -312,13 +321,9 @@ class RefranoMatrixTest : public RefranoDesktop, public testing::WithParamInterf
     }
 };
 
-// The short cycle: a second on the screen, a second away.
-constexpr char ShortCycle[] = "[Config]\nSecsVisible=1\nSecsOculto=1\n";
 
 TEST_P(RefranoMatrixTest, ShowsAboveTheWindowThatHasTheKeyboard) {
-    WriteProfile(std::string(ShortCycle) + "[PosVentana]\nx=200\ny=150\nancho=360\n");
-    ASSERT_NO_FATAL_FAILURE(StartTerminalWithFocus());
-    ASSERT_NO_FATAL_FAILURE(StartShown());
+    ASSERT_NO_FATAL_FAILURE(StartInTheShortCycle());
     // The person works in the terminal, which the desktop raises as they do: the quote stays above.
     std::vector<Show> shows = Watch(2, [&] { Tool("xdotool windowactivate " + other); });
     std::string account = Account(shows);
@@ -332,9 +337,7 @@ TEST_P(RefranoMatrixTest, ShowsAboveTheWindowThatHasTheKeyboard) {
 // Keys typed while the quote comes and goes, in small runs between looks: each of them reaches
 // the terminal, none the quote.
 TEST_P(RefranoMatrixTest, EveryKeyTypedIntoTheOtherWindowArrivesThere) {
-    WriteProfile(std::string(ShortCycle) + "[PosVentana]\nx=200\ny=150\nancho=360\n");
-    ASSERT_NO_FATAL_FAILURE(StartTerminalWithFocus());
-    ASSERT_NO_FATAL_FAILURE(StartShown());
+    ASSERT_NO_FATAL_FAILURE(StartInTheShortCycle());
     const std::string run = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string typed;
     std::vector<Show> shows = Watch(3, [&] {
@@ -353,9 +356,7 @@ TEST_P(RefranoMatrixTest, EveryKeyTypedIntoTheOtherWindowArrivesThere) {
 }
 
 TEST_P(RefranoMatrixTest, KeepsItsPlaceOnTheScreenAndInTheProfile) {
-    WriteProfile(std::string(ShortCycle) + "[PosVentana]\nx=200\ny=150\nancho=360\n");
-    ASSERT_NO_FATAL_FAILURE(StartTerminalWithFocus());
-    ASSERT_NO_FATAL_FAILURE(StartShown());
+    ASSERT_NO_FATAL_FAILURE(StartInTheShortCycle());
     std::vector<Show> shows = Watch(2);
     std::string account = Account(shows);
     for (size_t i = 0; i < shows.size(); ++i)
@@ -397,9 +398,7 @@ TEST_P(RefranoMatrixTest, KeepsItsStatesAfterARefusedMaximize) {
 }
 
 TEST_P(RefranoMatrixTest, NeverAsksForAttention) {
-    WriteProfile(std::string(ShortCycle) + "[PosVentana]\nx=200\ny=150\nancho=360\n");
-    ASSERT_NO_FATAL_FAILURE(StartTerminalWithFocus());
-    ASSERT_NO_FATAL_FAILURE(StartShown());
+    ASSERT_NO_FATAL_FAILURE(StartInTheShortCycle());
     std::vector<Show> shows = Watch(2);
     std::string account = Account(shows);
     for (size_t i = 0; i < shows.size(); ++i)
