@@ -434,13 +434,41 @@ TEST_P(RefranoMatrixTest, AtAScaleFactorOf2TheTextIsTwiceAsTallAndThePlaceHolds)
     ExpectTwiceAsTallInItsPlace({"QT_SCALE_FACTOR=2"}, false, 2);
 }
 
+std::string ManagerName(const testing::TestParamInfo<Manager> &info) {
+    std::string name = CommandOf(info.param).name;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, RefranoMatrixTest,
                          testing::Values(Manager::Openbox, Manager::IceWM, Manager::Xfwm4,
                                          Manager::MutterX11, Manager::KWin, Manager::MutterWayland),
-                         [](const testing::TestParamInfo<Manager> &info) {
-                             std::string name = CommandOf(info.param).name;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+                         ManagerName);
+
+// The desktops whose window manager opens a window menu of its own from the keyboard (Alt+Space);
+// mutter alone leaves its window menu to GNOME Shell.
+class RefranoWindowMenuTest : public RefranoMatrixTest {};
+
+// The person clicks the quote and opens the desktop's window menu: the quote waits under the
+// open menu as it does under its own, well past its seconds, and goes its way once the menu has
+// closed.
+TEST_P(RefranoWindowMenuTest, TheDesktopsWindowMenuPausesTheCycle) {
+    WriteProfile("[Config]\nSecsVisible=2\nSecsOculto=600\n[PosVentana]\nx=200\ny=150\nancho=360\n");
+    ASSERT_NO_FATAL_FAILURE(StartShown());
+    XGeometry g = GeometryOf(window);
+    Tool("xdotool mousemove " + std::to_string(g.x + g.width / 2) + " " +
+         std::to_string(g.y + g.height - 8) + " click 1");
+    ASSERT_TRUE(WaitUntil([&] { return Focus() == window; })) << Focus();
+    Tool("xdotool key alt+space");
+    std::this_thread::sleep_for(std::chrono::seconds(5)); // more than twice its seconds
+    EXPECT_TRUE(GeometryOf(window).viewable) << "hidden under the desktop's window menu";
+    Tool("xdotool key Escape");
+    EXPECT_TRUE(WaitUntil([&] { return !GeometryOf(window).viewable; }, 15000))
+        << "the cycle did not go on once the menu closed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, RefranoWindowMenuTest,
+                         testing::Values(Manager::Openbox, Manager::IceWM, Manager::Xfwm4),
+                         ManagerName);
 
 } // namespace
