@@ -43,6 +43,7 @@ struct QtWindow {
     bool minimizedByUser = false; // the desktop iconified it; the program decides
     bool minimizeAllowed = false; // the program minimized it
     bool reportQueued = false;    // a move by the person waits to be reported
+    int restoring = 0;            // after a refused maximize: the desktop's answers to take back
     bool mapping = false;         // shown, and not yet on the screen
     bool withdrawing = false;     // hidden, and not yet let go by the window manager
     bool mapAgain = false;        // to be mapped again once on the screen

@@ -147,9 +147,13 @@ bool Mapped(const QtWindow &w) {
 constexpr Qt::WindowStates Enlarged = Qt::WindowMaximized | Qt::WindowFullScreen;
 
 // A window without a maximize box keeps its size, as the desktop's own frame may offer it
-// anyway (a double click on the caption).
+// anyway (a double click on the caption). What the desktop gives back meanwhile is its own, until
+// the window is at its place again: a manager may restore the rectangle it kept, a border off.
+constexpr int RestoresAsked = 3;
+
 void RefuseMaximize(QtWindow &w) {
     w.frame->setWindowState(w.frame->windowState() & ~Enlarged);
+    w.restoring = RestoresAsked;
     Place(w, w.place);
 }
 
@@ -171,6 +175,12 @@ void GeometryChanged(HWND window, QtWindow &w) {
     for (auto it = w.requested.begin(); it != w.requested.end(); ++it) {
         if (*it != now) continue;
         w.requested.erase(w.requested.begin(), it + 1);
+        if (now == w.place) w.restoring = 0;
+        return;
+    }
+    if (w.restoring > 0) {
+        --w.restoring;
+        Place(w, w.place);
         return;
     }
     LayOut(w, now.size());
