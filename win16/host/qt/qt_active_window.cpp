@@ -113,12 +113,6 @@ std::string ProgramOf(Display *display, Window window) {
     return n > 0 ? Utf8ToAnsi({path, static_cast<size_t>(n)}) : "";
 }
 
-HWND OursWithNativeWindow(Window native) {
-    for (const auto &[window, w] : QtHost().windows)
-        if (w.frame->internalWinId() == native) return window;
-    return 0;
-}
-
 } // namespace
 
 HostActiveWindow QtActiveWindow() {
@@ -128,6 +122,6 @@ HostActiveWindow QtActiveWindow() {
     std::optional<unsigned long> active =
         FirstItem(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
     if (!active || *active == None) return {NoActiveWindow, 0, ""};
-    if (HWND ours = OursWithNativeWindow(*active)) return {HostActiveKind::Ours, ours, ""};
+    if (HWND ours = WindowWithNative(*active)) return {HostActiveKind::Ours, ours, ""};
     return {HostActiveKind::OtherProgram, 0, ProgramOf(display, *active)};
 }

@@ -10,7 +10,6 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
-#include <QWidget>
 
 #include <set>
 #include <xcb/xcb.h>
@@ -36,18 +35,13 @@ class DesktopGrabs : public QAbstractNativeEventFilter {
     std::set<HWND> grabbed;
 
     void Change(xcb_window_t native, bool grab) {
-        HWND window = TopLevelOf(native);
-        if (!window || (grab && QApplication::activePopupWidget())) return;
+        HWND window = WindowWithNative(native);
+        const QtWindow *w = FindQtWindow(window);
+        if (!w || w->dialog || (grab && QApplication::activePopupWidget())) return;
         if (grab && grabbed.insert(window).second)
             DeferToCore([window] { Win16HostMenuEntered(window); });
         if (!grab && grabbed.erase(window))
             DeferToCore([window] { Win16HostMenuLeft(window, 0); });
-    }
-
-    static HWND TopLevelOf(xcb_window_t native) {
-        for (const auto &[window, w] : QtHost().windows)
-            if (!w.dialog && w.frame->internalWinId() == native) return window;
-        return 0;
     }
 };
 

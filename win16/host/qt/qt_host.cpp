@@ -5,6 +5,7 @@
 #include "qt_host_state.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <QColor>
 #include <QEvent>
 #include <QVariant>
@@ -162,6 +163,12 @@ QNativeInterface::QX11Application *QtX11() {
 [[gnu::hot]] QtHostState &QtHost() {
     static QtHostState state;
     return state;
+}
+
+HWND WindowWithNative(unsigned long native) {
+    for (const auto &[window, w] : QtHost().windows)
+        if (w.frame->internalWinId() == native) return window;
+    return 0;
 }
 
 QtWindow *FindQtWindow(HWND window) {

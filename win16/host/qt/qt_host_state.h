@@ -77,6 +77,8 @@ struct QtHostState {
 
 QtHostState &QtHost();
 QtWindow *FindQtWindow(HWND window);
+// The top level whose native window that is, or 0 when it is none of ours.
+HWND WindowWithNative(unsigned long native);
 // The window a widget of the host belongs to, or 0.
 HWND WindowOfWidget(const QObject *widget);
 void TagWidget(QObject *widget, HWND window);

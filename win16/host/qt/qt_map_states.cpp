@@ -155,14 +155,15 @@ void PrepareMap(QWidget *frame, MapWishes wishes) {
     if (wishes.popup) {
         std::vector<unsigned long> states;
         if (!made) states = AtomList(display, window, "_NET_WM_STATE");
-        std::vector<const char *> wanted{"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_PAGER"};
+        std::vector<Atom> wanted{AtomNamed(display, "_NET_WM_STATE_ABOVE"),
+                                 AtomNamed(display, "_NET_WM_STATE_SKIP_PAGER")};
         Atom skip = AtomNamed(display, "_NET_WM_STATE_SKIP_TASKBAR");
         if (AfterMap().minimizeNeedsTaskbar && wishes.minimizeBox)
             std::erase(states, skip);
         else
-            wanted.push_back("_NET_WM_STATE_SKIP_TASKBAR");
-        for (const char *name : wanted)
-            if (!Holds(states, AtomNamed(display, name))) states.push_back(AtomNamed(display, name));
+            wanted.push_back(skip);
+        for (Atom state : wanted)
+            if (!Holds(states, state)) states.push_back(state);
         XChangeProperty(display, window, AtomNamed(display, "_NET_WM_STATE"), XA_ATOM, 32,
                         PropModeReplace, reinterpret_cast<const unsigned char *>(states.data()),
                         static_cast<int>(states.size()));

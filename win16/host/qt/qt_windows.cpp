@@ -426,23 +426,24 @@ bool WindowEvent(HWND window, QObject *widget, QEvent *event) {
 }
 
 void FrameDrawn(unsigned long nativeWindow) {
-    for (auto &[window, w] : QtHost().windows)
-        if (w.frame->internalWinId() == nativeWindow) FitFrame(window, w);
+    HWND window = WindowWithNative(nativeWindow);
+    if (QtWindow *w = FindQtWindow(window)) FitFrame(window, *w);
 }
 
 void MapAgain(unsigned long nativeWindow) {
-    for (auto &[window, w] : QtHost().windows) {
-        if (w.frame->internalWinId() != nativeWindow || !w.frame->isVisible()) continue;
-        w.mapAgain = w.mapping; // the manager is still taking it: once it has
-        if (w.mapping) continue;
-        w.withdrawing = HideFromManager(w.frame);
-        ShowFrame(window, w, false);
-    }
+    HWND window = WindowWithNative(nativeWindow);
+    QtWindow *w = FindQtWindow(window);
+    if (!w || !w->frame->isVisible()) return;
+    w->mapAgain = w->mapping; // the manager is still taking it: once it has
+    if (w->mapping) return;
+    w->withdrawing = HideFromManager(w->frame);
+    ShowFrame(window, *w, false);
 }
 
 void WithdrawnByManager(unsigned long nativeWindow) {
-    for (auto &[window, w] : QtHost().windows)
-        if (w.frame->internalWinId() == nativeWindow && w.withdrawing) LetGo(window, w);
+    HWND window = WindowWithNative(nativeWindow);
+    QtWindow *w = FindQtWindow(window);
+    if (w && w->withdrawing) LetGo(window, *w);
 }
 
 // By then the program has had its SC_MINIMIZE: hiding or minimizing the window cleared the mark.
